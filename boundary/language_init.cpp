@@ -1,0 +1,55 @@
+// The language descriptor and its initialisation: configuration features,
+// the phone set and the language functions go into the language feature set,
+// the feature functions into the feature-function set.
+#include "boundary/boundary.h"
+#include "core/core.h"
+#include "phonology/phonology.h"
+
+namespace brisela::boundary {
+using namespace core;
+
+namespace {
+
+const char* const kLocales[] = {"es-ES", "es-US", nullptr};
+
+// Space, tab, line feed, vertical tab, form feed, carriage return, next-line, no-break space.
+constexpr char kTextWhitespace[] = " \t\n\v\f\r\x85\xA0";
+constexpr char kTextPrepunctuation[] = "\xA1\xBF";  // inverted exclamation and question marks
+constexpr char kTextPostpunctuation[] = ".,:;!?";
+
+}  // namespace
+
+extern "C" void language_noop() {}
+
+const language kLanguageData = {
+    .name = "spanish",
+    .locales = kLocales,
+    .unused3 = nullptr,
+    .init = spanish_language_init,
+    .noop = language_noop,
+    .feats = nullptr,
+    .ffuncs = nullptr,
+    .unused8 = nullptr,
+    .unused9 = nullptr,
+    .unused10 = nullptr,
+};
+
+extern "C" void spanish_language_init(language* lang) {
+    if (!lang) return;
+    features* f = lang->feats;
+    const phoneset* ps = phonology::spanish_phoneset();
+    features_set_string(f, "encoding", "ISO-8859-15");
+    features_set(f, "phoneset", value_from_object(kTypePhoneset, ps));
+    features_set_string(f, "silence", ps->silence);
+    features_set_string(f, "text_postpunctuation", kTextPostpunctuation);
+    features_set_string(f, "text_prepunctuation", kTextPrepunctuation);
+    features_set_string(f, "text_singlecharsymbols", "");
+    features_set_string(f, "text_whitespace", kTextWhitespace);
+
+    features* ff = lang->ffuncs;
+    phonology::register_language_feature_functions(ff);
+    features_set_ffunc(ff, "gpos", phonology::gpos);
+    features_set_ffunc(ff, "ph_vcar", phonology::ph_vcar);
+}
+
+}  // namespace brisela::boundary

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Produces test material that needs outside tools (none yet).
+set -euo pipefail

@@ -1,0 +1,25 @@
+// The brisela command's subcommands. Each lives in its own cmd_*.cpp and is
+// listed once in the table of main.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brisela::tools {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;   // one line, shown by `brisela help`
+    int (*run)(const Args& args);  // args after the subcommand name; answers the exit status
+};
+
+// Path of the plug-in beside the running executable (or $BRISELA_PLUGIN).
+std::string plugin_path();
+// Path of the default voice database directory beside the running executable.
+std::string default_voice_dir();
+
+int run_info(const Args& args);
+
+}  // namespace brisela::tools

@@ -1,0 +1,60 @@
+// brisela: the command-line host. It loads the plug-in the way a host does and
+// offers the debugging views a host integrator reaches for.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "tools/brisela/commands.h"
+
+namespace brisela::tools {
+namespace {
+
+int run_help(const Args& args);
+
+const Command kCommands[] = {
+    {"info", "info [--voice PATH]      language record, language features and the voice's features", run_info},
+    {"help", "help                     this list", run_help},
+};
+
+int run_help(const Args&) {
+    std::printf("usage: brisela COMMAND [ARGS]\n\ncommands:\n");
+    for (const Command& c : kCommands) std::printf("  %s\n", c.usage);
+    return 0;
+}
+
+std::string executable_dir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    std::string path(buf);
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string plugin_path() {
+    if (const char* p = std::getenv("BRISELA_PLUGIN")) return p;
+    return executable_dir() + "/voice_es_brisela.so";
+}
+
+std::string default_voice_dir() { return executable_dir() + "/voices"; }
+
+}  // namespace brisela::tools
+
+int main(int argc, char** argv) {
+    using namespace brisela::tools;
+    if (argc < 2) {
+        run_help({});
+        return 2;
+    }
+    Args args(argv + 2, argv + argc);
+    for (const Command& c : kCommands) {
+        if (std::strcmp(c.name, argv[1]) == 0) return c.run(args);
+    }
+    std::fprintf(stderr, "brisela: unknown command '%s' (try 'brisela help')\n", argv[1]);
+    return 2;
+}
