@@ -45,6 +45,14 @@ extern "C" void spanish_language_init(language* lang) {
     features_set_string(f, "text_prepunctuation", kTextPrepunctuation);
     features_set_string(f, "text_singlecharsymbols", "");
     features_set_string(f, "text_whitespace", kTextWhitespace);
+    // "tokentowords_func" (itemfunc)
+    // "wordtosegments_func" (itemfunc)
+    // "syl_boundaries_func" (phonefunc)
+    // "postlex_func" (uttfunc)
+    // "xsampa_to_xquenz_func" (xsampafunc)
+    // "xquenz_to_xsampa_rules" (userdata)
+    // "xquenz_stress_info" (userdata)
+    // "phrasesylendtone_func" (itemfunc)
 
     features* ff = lang->ffuncs;
     phonology::register_language_feature_functions(ff);

@@ -25,13 +25,17 @@ voice* build_voice(const char* path) {
     v->feats = features_new();
     features* f = v->feats;
     for (const DescriptionEntry& e : kVoiceDescription) features_set_string(f, e.name, e.text);
+    // "vox_lexicon" (lexicon, 27)
     features_set_float(f, "duration_stretch", 1.0f);
+    // "duration_func" (uttfunc)
+    // "zdur_cart" (zdur_cart, 53)
 
     if (!vox::load_diphonedb(f, path)) {
         destroy_voice(v);
         return nullptr;
     }
 
+    // "diphone_graph_func" (userdata)
     features_set_int(f, "viterbi_beam", 50);
     for (const blacklist_record& r : vox::kBuiltinBlacklists) vox::install_blacklist(&r, f);
     features_set_string(f, "eng_version", "1.6.71");
