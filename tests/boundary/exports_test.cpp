@@ -1,0 +1,124 @@
+// The plug-in's face: exactly three exported symbols, the language record and
+// what its init installs, in order, byte for byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "boundary/boundary.h"
+#include "core/core.h"
+#include "tools/testhost/testhost.h"
+
+extern "C" const brisela::language language_data;
+
+namespace brisela {
+namespace {
+
+std::string plugin_path() { return std::string(BRISELA_BUILD_DIR) + "/voice_es_brisela.so"; }
+
+std::vector<std::string> exported_symbols(const std::string& path) {
+    std::vector<std::string> out;
+    std::string cmd = "nm -D --defined-only " + path;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 512> line;
+    while (std::fgets(line.data(), line.size(), p)) {
+        char type = 0;
+        char name[400];
+        unsigned long long addr;
+        if (std::sscanf(line.data(), "%llx %c %399s", &addr, &type, name) == 3) out.push_back(name);
+    }
+    pclose(p);
+    return out;
+}
+
+TEST(Exports, ExactlyTheThreeNamesWithCLinkage) {
+    std::vector<std::string> symbols = exported_symbols(plugin_path());
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(symbols, (std::vector<std::string>{"language_data", "register_voice", "unregister_voice"}));
+}
+
+TEST(Exports, LanguageRecordThroughDlopen) {
+    testhost::Plugin plugin(plugin_path());
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    const language* l = plugin.language_data();
+    EXPECT_STREQ(l->name, "spanish");
+    ASSERT_NE(l->locales, nullptr);
+    EXPECT_STREQ(l->locales[0], "es-ES");
+    EXPECT_STREQ(l->locales[1], "es-US");
+    EXPECT_EQ(l->locales[2], nullptr);
+    EXPECT_NE(l->init, nullptr);
+    ASSERT_NE(l->noop, nullptr);
+    l->noop();
+    EXPECT_EQ(l->unused3, nullptr);
+    EXPECT_EQ(l->feats, nullptr);
+    EXPECT_EQ(l->ffuncs, nullptr);
+    EXPECT_EQ(l->unused8, nullptr);
+    EXPECT_EQ(l->unused9, nullptr);
+    EXPECT_EQ(l->unused10, nullptr);
+    plugin.unregister_voice(nullptr);  // none is ignored
+}
+
+// The language entries in install order; the set lists them newest first.
+const char* const kLanguageEntries[] = {
+    "encoding", "phoneset", "silence", "text_postpunctuation", "text_prepunctuation",
+    "text_singlecharsymbols", "text_whitespace", "tokentowords_func", "wordtosegments_func",
+    "syl_boundaries_func", "postlex_func", "xsampa_to_xquenz_func", "xquenz_to_xsampa_rules",
+    "xquenz_stress_info", "phrasesylendtone_func",
+};
+
+TEST(LanguageInit, EntriesInOrderAndByteForByte) {
+    testhost::Language lang(&language_data);
+    std::vector<std::string> walked;
+    for (const feature_pair* p = lang.feats()->head; p; p = p->next) walked.insert(walked.begin(), p->name);
+    std::vector<std::string> expected;
+    for (const char* n : kLanguageEntries) {
+        if (core::features_has(lang.feats(), n)) expected.push_back(n);
+    }
+    EXPECT_EQ(walked, expected);  // nothing else, in install order
+    for (int k = 0; k < 7; ++k) EXPECT_TRUE(core::features_has(lang.feats(), kLanguageEntries[k])) << k;
+
+    using core::features_get_string;
+    EXPECT_STREQ(features_get_string(lang.feats(), "encoding"), "ISO-8859-15");
+    EXPECT_STREQ(features_get_string(lang.feats(), "silence"), "pau");
+    EXPECT_STREQ(features_get_string(lang.feats(), "text_postpunctuation"), ".,:;!?");
+    EXPECT_STREQ(features_get_string(lang.feats(), "text_prepunctuation"), "\xA1\xBF");
+    EXPECT_STREQ(features_get_string(lang.feats(), "text_singlecharsymbols"), "");
+    EXPECT_STREQ(features_get_string(lang.feats(), "text_whitespace"), " \t\n\v\f\r\x85\xA0");
+    EXPECT_EQ(std::strlen(features_get_string(lang.feats(), "text_whitespace")), 8u);
+    val* ps = core::features_get(lang.feats(), "phoneset");
+    EXPECT_EQ(core::value_type(ps), kTypePhoneset);
+    EXPECT_STREQ(core::value_as_phoneset(ps)->name, "x-quenz-es");
+
+    // Feature functions: the list ends with "gpos" then "ph_vcar" (newest first in the set).
+    const feature_pair* f = lang.ffuncs()->head;
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->name, "ph_vcar");
+    ASSERT_NE(f->next, nullptr);
+    EXPECT_STREQ(f->next->name, "gpos");
+    for (; f; f = f->next) EXPECT_EQ(core::value_type(f->value), kTypeFFunc) << f->name;
+}
+
+TEST(LanguageInit, ExistingNamesAreReplacedInPlace) {
+    language record = language_data;
+    record.feats = core::features_new();
+    record.ffuncs = core::features_new();
+    core::features_set_string(record.feats, "encoding", "old");
+    core::features_set_string(record.feats, "mine", "kept");
+    record.init(&record);
+    EXPECT_STREQ(core::features_get_string(record.feats, "encoding"), "ISO-8859-15");
+    EXPECT_STREQ(core::features_get_string(record.feats, "mine"), "kept");
+    const feature_pair* last = record.feats->head;
+    while (last->next) last = last->next;
+    EXPECT_STREQ(last->name, "encoding");  // the oldest pair kept its place
+    EXPECT_EQ(record.name, language_data.name);  // no field of the record changed
+    EXPECT_EQ(record.init, language_data.init);
+    core::features_delete(record.feats);
+    core::features_delete(record.ffuncs);
+}
+
+}  // namespace
+}  // namespace brisela
