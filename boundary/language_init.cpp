@@ -4,6 +4,7 @@
 #include "boundary/boundary.h"
 #include "core/core.h"
 #include "phonology/phonology.h"
+#include "textnorm/textnorm.h"
 
 namespace brisela::boundary {
 using namespace core;
@@ -45,9 +46,9 @@ extern "C" void spanish_language_init(language* lang) {
     features_set_string(f, "text_prepunctuation", kTextPrepunctuation);
     features_set_string(f, "text_singlecharsymbols", "");
     features_set_string(f, "text_whitespace", kTextWhitespace);
-    // "tokentowords_func" (itemfunc)
-    // "wordtosegments_func" (itemfunc)
-    // "syl_boundaries_func" (phonefunc)
+    features_set(f, "tokentowords_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(textnorm::token_to_words)));
+    features_set(f, "wordtosegments_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(phonology::wordtosegments_func)));
+    features_set(f, "syl_boundaries_func", value_from_object(kTypePhoneFunc, reinterpret_cast<const void*>(phonology::syl_boundaries_func)));
     // "postlex_func" (uttfunc)
     // "xsampa_to_xquenz_func" (xsampafunc)
     // "xquenz_to_xsampa_rules" (userdata)

@@ -35,7 +35,8 @@ voice* build_voice(const char* path) {
         return nullptr;
     }
 
-    // "diphone_graph_func" (userdata)
+    features_set(f, "diphone_graph_func",
+                 value_from_object(kTypeUserdata, reinterpret_cast<const void*>(&brisela_diphone_graph_build)));
     features_set_int(f, "viterbi_beam", 50);
     for (const blacklist_record& r : vox::kBuiltinBlacklists) vox::install_blacklist(&r, f);
     features_set_string(f, "eng_version", "1.6.71");

@@ -28,6 +28,33 @@ void wavesynth_delete(void* wavesynth);
 void audiotag_delete(void* audiotag);
 
 // ---- diphone graph ----
+// The function stored as "diphone_graph_func": candidates for adjacent pairs of segments.
+diphone_graph* diphone_graph_build(features* voice_features, const segment_desc* segments, std::int32_t count);
 void diphone_graph_delete(diphone_graph* graph);
+// The join cost of one half: wanted description a against stored description b (not symmetric).
+int half_cost(const segment_desc& a, const segment_desc& b);
+// half_cost(a1, b1) + half_cost(a2, b2) + the pair penalty; stored in every graph.
+int diphone_cost(const segment_desc& a1, const segment_desc& a2, const segment_desc& b1,
+                 const segment_desc& b2);
+
+// ---- durations ----
+// The function stored as "duration_func": writes the cumulative "end" (seconds) on every segment.
+extern "C" utterance* duration_func(utterance* u);
+// A segment's duration in milliseconds from a compact model (mean + rounded deviation x z / 1000).
+std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment);
+// Length in seconds of a pause after a "BB" break, before the extra when speech follows.
+float bb_pause_len(utterance* u);
+// The voice's built-in compact duration model, stored as "zdur_cart".
+extern const zdur_cart kBuiltinDurationModel;
 
 }  // namespace brisela::vox
+
+// C-linkage forms stored in records, vals and the type table.
+extern "C" void brisela_diphonedb_delete(void* db);
+extern "C" void brisela_wavesynth_delete(void* ws);
+extern "C" void brisela_audiotag_delete(void* tag);
+extern "C" brisela::diphone_graph* brisela_diphone_graph_build(brisela::features* voice_features,
+                                                               const brisela::segment_desc* segments,
+                                                               std::int32_t count);
+extern "C" int brisela_diphone_cost(const brisela::segment_desc* a1, const brisela::segment_desc* a2,
+                                    const brisela::segment_desc* b1, const brisela::segment_desc* b2);

@@ -82,7 +82,7 @@ TEST(Paths, ItemPaths) {
 
 TEST(Paths, LengthLimit) {
     Sentence st;
-    std::string ok(143, 'x');
+    std::string ok(142, 'x');
     ok = "n." + ok + ".name";  // 149 bytes
     ASSERT_EQ(ok.size(), 149u);
     EXPECT_STREQ(path_string(st.l, ok.c_str()), "a");

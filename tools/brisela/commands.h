@@ -21,5 +21,7 @@ std::string plugin_path();
 std::string default_voice_dir();
 
 int run_info(const Args& args);
+int run_regexp(const Args& args);
+int run_tokens(const Args& args);
 
 }  // namespace brisela::tools

@@ -15,6 +15,8 @@ int run_help(const Args& args);
 
 const Command kCommands[] = {
     {"info", "info [--voice PATH]      language record, language features and the voice's features", run_info},
+    {"regexp", "regexp --list | regexp [--latin1] NAME TEXT   stored patterns: sizes, or 1/0 for a match", run_regexp},
+    {"tokens", "tokens [--latin1] TEXT   one line per token: whitespace|prepunctuation|name|postpunctuation", run_tokens},
     {"help", "help                     this list", run_help},
 };
 

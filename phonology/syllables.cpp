@@ -1,0 +1,89 @@
+// Syllabification of a phone list: "-" cells are inserted by a Spanish onset
+// rule. The walk keeps the marks already present and only closes a syllable
+// that holds a vowel when another vowel follows before the next mark; the
+// break decision between two vowels with consonants between them is asked of
+// a rule function (spanish_syllable_break for this language).
+#include <cstring>
+
+#include "core/core.h"
+#include "phonology/phonology.h"
+
+namespace brisela::phonology {
+using namespace core;
+
+namespace {
+
+bool name_is(const val* cell, const char* name) {
+    const char* n = cell_phone_name(cell);
+    return n && std::strcmp(n, name) == 0;
+}
+
+// Fricatives and the two names the onset rule groups with them.
+bool is_fricative_like(const phoneset* ps, const val* cell) {
+    return is_fricative(ps, cell) || name_is(cell, "ch") || name_is(cell, "jj");
+}
+
+bool vowel_before_mark(const phoneset* ps, const val* cell) {
+    for (const val* c = cell; c && !name_is(c, "-"); c = c->second.tail)
+        if (is_vowel(ps, c)) return true;
+    return false;
+}
+
+}  // namespace
+
+int spanish_syllable_break(const phoneset* ps, const val* p) {
+    const val* n1 = p ? p->second.tail : nullptr;
+    const val* n2 = n1 ? n1->second.tail : nullptr;
+    const val* n3 = n2 ? n2->second.tail : nullptr;
+    if (is_vowel(ps, p)) {
+        if (is_vowel(ps, n2)) return 1;
+        if (is_fricative_like(ps, n2) || is_nasal(ps, n2) || is_stop(ps, n2)) return 0;
+        if (is_fricative_like(ps, n1)) return (n3 && is_vowel(ps, n3) && !name_is(n1, "z")) ? 1 : 0;
+        if (is_stop(ps, n1)) return 1;
+        if (is_glide(ps, n1)) return 0;
+        if (is_glide(ps, n2)) return 1;
+        if (is_rhotic(ps, n2)) return 0;
+        return 0;
+    }
+    if (is_fricative_like(ps, n1)) return (is_fricative_like(ps, n2) || is_stop(ps, n2)) ? 0 : 1;
+    if (is_glide(ps, p) && is_nasal(ps, n1) && is_stop(ps, n2)) return 0;
+    return 1;
+}
+
+val* syllabify(const phoneset* ps, val* list, SyllableBreakFn decide) {
+    if (!is_list_cell(list) || !list->second.tail) return list;
+    bool vowel_seen = false;
+    val* p = list;
+    while (p && p->second.tail) {
+        val* n1 = p->second.tail;
+        if (name_is(p, "-")) {
+            vowel_seen = false;
+        } else if (is_vowel(ps, p)) {
+            vowel_seen = true;
+        }
+        bool is_break;
+        if (is_silence(ps, n1)) {
+            is_break = true;
+        } else if (!vowel_before_mark(ps, n1) || !vowel_seen) {
+            is_break = false;
+        } else if (is_vowel(ps, n1)) {
+            is_break = true;
+        } else if (!n1->second.tail) {
+            is_break = false;
+        } else {
+            is_break = decide(ps, p) != 0;
+        }
+        if (is_break) {
+            p = insert_syllable_mark(p);
+            vowel_seen = false;
+        }
+        p = p->second.tail;
+    }
+    return list;
+}
+
+extern "C" val* syl_boundaries_func(val* list) {
+    return syllabify(spanish_phoneset(), list, spanish_syllable_break);
+}
+
+}  // namespace brisela::phonology

@@ -1,0 +1,172 @@
+// The brisela command's info view, run as the built binary: the language
+// record, the language features with their types, the voice's features with
+// their values, and exit status 1 with the loader's message for an unusable
+// database.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/voxdb/voxdb_writer.h"
+
+namespace brisela {
+namespace {
+
+std::string build_dir() {
+    const char* dir = std::getenv("BRISELA_BUILD_DIR");
+    return dir ? dir : BRISELA_BUILD_DIR;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "info_command_test.XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        path_ = mkdtemp(buf.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct RunResult {
+    int status;
+    std::vector<std::string> out;  // stdout lines
+    std::string err;
+};
+
+RunResult run_brisela(const std::string& args, const std::string& scratch) {
+    std::string err_path = scratch + "/stderr.txt";
+    std::string cmd = "'" + build_dir() + "/brisela' " + args + " 2>'" + err_path + "'";
+    RunResult r{-1, {}, {}};
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string s(line);
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        r.out.push_back(s);
+    }
+    int w = pclose(p);
+    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    std::ifstream e(err_path);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+// Index of the first line equal to text, or -1.
+int find_line(const std::vector<std::string>& lines, const std::string& text) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k] == text) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+// The line of a listed feature: "  NAME  SHOWN" with the name padded.
+bool feature_line_is(const std::string& line, const std::string& name, const std::string& shown) {
+    std::istringstream in(line);
+    std::string n;
+    in >> n;
+    std::string rest;
+    std::getline(in, rest);
+    rest.erase(0, rest.find_first_not_of(' '));
+    return line.rfind("  ", 0) == 0 && n == name && rest == shown;
+}
+
+TEST(InfoCommand, PrintsLanguageAndVoice) {
+    TempDir dir;
+    tools::VoxdbSpec spec = tools::minimal_voice_spec("vox_es_brisela", 1461204773u, {"pau-a", "a-pau"});
+    spec.sample_rate = 16000;
+    tools::DurationModel m;
+    m.strings = {"pau"};
+    m.stats = {{0, 320, 79}};
+    m.nodes = {{255, 0, 0}};
+    tools::add_duration_model(spec, m);
+    ASSERT_TRUE(tools::write_voxdb_file(dir.path() + "/vox_es_brisela/1461204773/vox_es_brisela22v", spec));
+
+    RunResult r = run_brisela("info --voice '" + dir.path() + "'", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_GE(r.out.size(), 4u);
+    EXPECT_EQ(r.out[0], "language: spanish");
+    EXPECT_EQ(r.out[1], "locales: es-ES es-US");
+    EXPECT_EQ(r.out[2].rfind("language features (", 0), 0u) << r.out[2];
+
+    // Language features newest first: "encoding", installed first, closes the list.
+    int ffuncs = -1;
+    for (std::size_t k = 3; k < r.out.size(); ++k) {
+        if (r.out[k].rfind("language feature functions: ", 0) == 0) {
+            ffuncs = static_cast<int>(k);
+            break;
+        }
+    }
+    ASSERT_GT(ffuncs, 3);
+    EXPECT_TRUE(feature_line_is(r.out[static_cast<std::size_t>(ffuncs) - 1], "encoding", "string"))
+        << r.out[static_cast<std::size_t>(ffuncs) - 1];
+    int phoneset = -1, silence = -1;
+    for (int k = 3; k < ffuncs; ++k) {
+        if (feature_line_is(r.out[static_cast<std::size_t>(k)], "phoneset", "phoneset")) phoneset = k;
+        if (feature_line_is(r.out[static_cast<std::size_t>(k)], "silence", "string")) silence = k;
+    }
+    EXPECT_GT(phoneset, silence) << "silence is installed after phoneset";
+    EXPECT_GT(silence, 0);
+
+    int voice = find_line(r.out, "voice: " + dir.path());
+    ASSERT_GT(voice, ffuncs);
+    ASSERT_LT(static_cast<std::size_t>(voice) + 2, r.out.size());
+    EXPECT_EQ(r.out[static_cast<std::size_t>(voice) + 1].rfind("voice features (", 0), 0u);
+    EXPECT_TRUE(feature_line_is(r.out[static_cast<std::size_t>(voice) + 2], "eng_version", "string \"1.6.71\""));
+    EXPECT_TRUE(feature_line_is(r.out.back(), "name", "string \"vox_es_brisela\"")) << "the first entry set comes last";
+    auto has = [&](const std::string& name, const std::string& shown) {
+        for (std::size_t k = static_cast<std::size_t>(voice) + 2; k < r.out.size(); ++k) {
+            if (feature_line_is(r.out[k], name, shown)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("viterbi_beam", "int 50"));
+    EXPECT_TRUE(has("sample_rate", "int 16000"));
+    EXPECT_TRUE(has("duration_stretch", "float 1"));
+    EXPECT_TRUE(has("diphonedb", "diphonedb"));
+    EXPECT_TRUE(has("pitchmarks_on_fly", "int 0"));
+    EXPECT_TRUE(has("checksum", "string \"1461204773;1506418391\""));
+    EXPECT_TRUE(has("blacklist", "list of blacklist"));
+}
+
+TEST(InfoCommand, DefaultVoiceDatabaseOfTheBuild) {
+    TempDir scratch;
+    RunResult r = run_brisela("info", scratch.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(find_line(r.out, "voice: " + build_dir() + "/voices"), -1);
+}
+
+TEST(InfoCommand, UnusableDatabaseExitsWithStatus1AndTheLoadersMessage) {
+    TempDir dir;
+    std::string missing = dir.path() + "/nothing_here";
+    RunResult r = run_brisela("info --voice '" + missing + "'", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "**Error: cannot open or incorrect file `" + missing + "'\n");
+
+    // A database of another edition: no message, still status 1.
+    tools::VoxdbSpec spec = tools::minimal_voice_spec("vox_es_brisela", 7u, {"pau-a", "a-pau"});
+    std::string path = dir.path() + "/other22v";
+    ASSERT_TRUE(tools::write_voxdb_file(path, spec));
+    RunResult other = run_brisela("info --voice '" + path + "'", dir.path());
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "");
+}
+
+}  // namespace
+}  // namespace brisela

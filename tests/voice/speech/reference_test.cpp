@@ -1,0 +1,114 @@
+// Decoder output against the reference decoder's PCM, stream by stream and
+// output rate by output rate. The material comes from scripts/silk-material.sh;
+// without it these tests fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/voice/speech/silk_material.h"
+
+namespace brisela::voice::speech::testing {
+namespace {
+
+const char* const kSignals[] = {"speech", "noise", "chirp"};
+const int kEncodeRates[] = {8000, 12000, 16000, 24000};
+const int kOutputRates[] = {8000, 16000, 22050, 24000, 32000, 44100, 48000};
+
+struct Case {
+    std::string signal;
+    int stream_rate;
+    int output_rate;
+};
+
+std::string case_name(const Case& c) {
+    return c.signal + "_" + std::to_string(c.stream_rate) + "_to_" + std::to_string(c.output_rate);
+}
+
+std::vector<Case> all_cases() {
+    std::vector<Case> cases;
+    for (const char* s : kSignals) {
+        for (int r : kEncodeRates) {
+            for (int o : kOutputRates) cases.push_back({s, r, o});
+        }
+    }
+    return cases;
+}
+
+// Maximum absolute difference of each case, for the summary table.
+std::map<std::string, int>& max_differences() {
+    static std::map<std::string, int> m;
+    return m;
+}
+
+class ReferenceTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
+    const Case& c = GetParam();
+    std::vector<std::uint8_t> file, pcm;
+    std::string base = material_dir() + "/" + c.signal + "_" + std::to_string(c.stream_rate);
+    ASSERT_TRUE(read_file(base + ".silk", file)) << "missing " << base << ".silk: run scripts/silk-material.sh";
+    ASSERT_TRUE(read_file(base + "_to_" + std::to_string(c.output_rate) + ".pcm", pcm))
+        << "missing reference PCM: run scripts/silk-material.sh";
+    std::vector<std::vector<std::uint8_t>> payloads;
+    ASSERT_TRUE(split_stream(file, payloads));
+    ASSERT_FALSE(payloads.empty());
+    std::vector<std::int16_t> expected = to_samples(pcm);
+
+    std::vector<Call> calls = decode_stream(payloads, c.output_rate);
+    std::size_t pos = 0;
+    int max_diff = 0;
+    int first_frame = -1, first_sample = -1, got = 0, want = 0;
+    for (std::size_t f = 0; f < calls.size(); ++f) {
+        EXPECT_EQ(calls[f].answer, 0) << "frame " << f;
+        EXPECT_EQ(static_cast<int>(calls[f].samples.size()), c.output_rate / 50) << "frame " << f;
+        for (std::size_t i = 0; i < calls[f].samples.size() && pos < expected.size(); ++i, ++pos) {
+            int d = std::abs(calls[f].samples[i] - expected[pos]);
+            if (d > 0 && first_frame < 0) {
+                first_frame = static_cast<int>(f);
+                first_sample = static_cast<int>(i);
+                got = calls[f].samples[i];
+                want = expected[pos];
+            }
+            if (d > max_diff) max_diff = d;
+        }
+    }
+    max_differences()[case_name(c)] = max_diff;
+    EXPECT_EQ(pos, expected.size()) << "decoded sample count differs from the reference";
+    EXPECT_EQ(max_diff, 0) << "first difference in frame " << first_frame << " at sample " << first_sample << ": got "
+                           << got << ", reference " << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Material, ReferenceTest, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return case_name(info.param); });
+
+// Prints the maximum difference per stream and output rate after the suite.
+class DifferenceTable : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (max_differences().empty()) return;
+        std::printf("\nmax |ours - reference| per stream (rows) and output rate (columns)\n%-14s", "stream");
+        for (int o : kOutputRates) std::printf("%7d", o);
+        std::printf("\n");
+        for (const char* s : kSignals) {
+            for (int r : kEncodeRates) {
+                std::string row = std::string(s) + "_" + std::to_string(r);
+                std::printf("%-14s", row.c_str());
+                for (int o : kOutputRates) {
+                    auto it = max_differences().find(row + "_to_" + std::to_string(o));
+                    if (it == max_differences().end()) {
+                        std::printf("%7s", "-");
+                    } else {
+                        std::printf("%7d", it->second);
+                    }
+                }
+                std::printf("\n");
+            }
+        }
+    }
+};
+const auto* const kTable = ::testing::AddGlobalTestEnvironment(new DifferenceTable);
+
+}  // namespace
+}  // namespace brisela::voice::speech::testing

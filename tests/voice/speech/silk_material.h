@@ -1,0 +1,97 @@
+// Test support for the speech decoder: the reference material written by
+// scripts/silk-material.sh, the "#!SILK_V3" stream layout, and a helper that
+// runs a stream through silk_decoder_reset / silk_decode.
+//
+// Stream file layout:
+//   offset  size  meaning
+//   0       0/1   optional byte 0x02
+//   +0      9     "#!SILK_V3"
+//   +9      ...   frames: u16 little-endian payload size, then the payload
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "voice/speech/speech_decoder.h"
+
+namespace brisela::voice::speech::testing {
+
+inline std::string material_dir() { return std::string(BRISELA_SOURCE_DIR) + "/tests/material/out"; }
+
+inline bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    std::uint8_t buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return true;
+}
+
+// Splits a stream file into its payloads; false when the header is missing.
+inline bool split_stream(const std::vector<std::uint8_t>& file, std::vector<std::vector<std::uint8_t>>& payloads) {
+    static const char kMagic[] = "#!SILK_V3";
+    std::size_t pos = !file.empty() && file[0] == 0x02 ? 1 : 0;
+    if (file.size() < pos + 9 || std::string(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos) + 9) != kMagic) {
+        return false;
+    }
+    pos += 9;
+    payloads.clear();
+    while (pos + 2 <= file.size()) {
+        std::size_t size = file[pos] | (file[pos + 1] << 8);
+        pos += 2;
+        if (pos + size > file.size()) break;
+        payloads.emplace_back(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + size));
+        pos += size;
+    }
+    return true;
+}
+
+inline std::vector<std::int16_t> to_samples(const std::vector<std::uint8_t>& pcm) {
+    std::vector<std::int16_t> s(pcm.size() / 2);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        s[i] = static_cast<std::int16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
+    }
+    return s;
+}
+
+// A decoder state block of the size the decoder asks for.
+struct DecoderBlock {
+    std::vector<std::uint64_t> words;
+    DecoderBlock() {
+        std::int32_t size = 0;
+        silk_decoder_size(&size);
+        words.assign(static_cast<std::size_t>(size + 7) / 8, 0);
+        silk_decoder_reset(state());
+    }
+    void* state() { return words.data(); }
+};
+
+// Output of one decode call.
+struct Call {
+    std::int32_t answer;
+    std::vector<std::int16_t> samples;
+    silk_decoder_control control;
+};
+
+// Decodes every payload (repeating while more_frames is set) at rate_hz.
+inline std::vector<Call> decode_stream(const std::vector<std::vector<std::uint8_t>>& payloads, std::int32_t rate_hz) {
+    DecoderBlock block;
+    silk_decoder_control control{rate_hz, 0, 1, 0, 0};
+    std::vector<Call> calls;
+    for (const auto& p : payloads) {
+        do {
+            std::int16_t out[kSilkMaxOutSamples];
+            std::int32_t count = 0;
+            std::int32_t answer = silk_decode(block.state(), &control, 0, p.data(), static_cast<std::int32_t>(p.size()),
+                                              out, &count);
+            calls.push_back({answer, std::vector<std::int16_t>(out, out + count), control});
+        } while (control.more_frames);
+    }
+    return calls;
+}
+
+}  // namespace brisela::voice::speech::testing

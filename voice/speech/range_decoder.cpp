@@ -1,0 +1,139 @@
+// Range decoder of the speech bitstream: 16-bit cumulative tables, a 32-bit
+// base and a 16-bit range, renormalised by one or two bytes at a time. First
+// stage of the pipeline; every symbol of a frame comes through range_decode.
+//
+// Errors are sticky: once one is set every further symbol decodes as 0 and
+// the frame is concealed by the caller. No byte outside the payload is read;
+// bytes past its end read as 0 (the read index still advances, so the
+// consumed-length computation matches the encoder's).
+#include <cstring>
+
+#include "voice/speech/fixed.h"
+#include "voice/speech/state.h"
+
+namespace brisela::voice::speech {
+namespace {
+
+#ifndef NDEBUG
+#define SET_RC_ERROR(rc, code) set_error((rc), (code), __FILE__, __LINE__)
+void set_error(RangeDecoder& rc, int code, const char* file, int line) {
+    if (rc.error == 0) {
+        rc.error_file = file;
+        rc.error_line = line;
+    }
+    rc.error = code;
+}
+#else
+#define SET_RC_ERROR(rc, code) ((rc).error = (code))
+#endif
+
+std::uint32_t payload_byte(const RangeDecoder& rc, std::int32_t index) {
+    return index >= 0 && index < rc.payload_bytes ? rc.buffer[index] : 0u;
+}
+
+// Number of bits the decoder has consumed so far.
+int consumed_bits(const RangeDecoder& rc) {
+    return rc.read_index * 8 + clz32(rc.range_q16 - 1) - 14;
+}
+
+}  // namespace
+
+void range_decoder_init(RangeDecoder& rc, const std::uint8_t* payload, std::int32_t payload_bytes) {
+    if (payload_bytes < 0 || payload_bytes > kMaxPayloadBytes) {
+        SET_RC_ERROR(rc, tbl::kRcErrTooLong);
+        return;
+    }
+    if (payload_bytes > 0) std::memcpy(rc.buffer, payload, static_cast<std::size_t>(payload_bytes));
+    rc.payload_bytes = payload_bytes;
+    rc.read_index = 0;
+    rc.base_q32 = payload_byte(rc, 0) << 24 | payload_byte(rc, 1) << 16 | payload_byte(rc, 2) << 8 |
+                  payload_byte(rc, 3);
+    rc.range_q16 = static_cast<std::uint32_t>(tbl::kRangeInit);
+    rc.error = 0;
+}
+
+int range_decode(RangeDecoder& rc, const std::uint16_t* cdf, int start) {
+    if (rc.error) return 0;
+    std::uint32_t base = rc.base_q32;
+    std::uint32_t range = rc.range_q16;
+    int symbol = start;
+    std::uint32_t low, high = cdf[symbol];
+    if (range * high > base) {
+        // search down: the first entry at or below the base
+        for (;;) {
+            low = cdf[--symbol];
+            if (range * low <= base) break;
+            high = low;
+            if (high == 0) {
+                SET_RC_ERROR(rc, tbl::kRcErrCdfEnd);
+                return 0;
+            }
+        }
+    } else {
+        // search up: the first entry above the base ends the interval
+        for (;;) {
+            low = high;
+            high = cdf[++symbol];
+            if (range * high > base) {
+                --symbol;
+                break;
+            }
+            if (high == 0xFFFF) {
+                SET_RC_ERROR(rc, tbl::kRcErrCdfEnd);
+                return 0;
+            }
+        }
+    }
+    base -= range * low;
+    std::uint32_t range_q32 = range * (high - low);
+    std::int32_t index = rc.read_index;
+    if (range_q32 & 0xFF000000u) {
+        range = range_q32 >> 16;
+    } else {
+        if (range_q32 & 0xFFFF0000u) {
+            range = range_q32 >> 8;
+            if (base >> 24) {
+                SET_RC_ERROR(rc, tbl::kRcErrRenorm);
+                return 0;
+            }
+        } else {
+            range = range_q32;
+            if (base >> 16) {
+                SET_RC_ERROR(rc, tbl::kRcErrRenorm);
+                return 0;
+            }
+            base <<= 8;
+            if (index < rc.payload_bytes) base |= payload_byte(rc, 4 + index++);
+        }
+        base <<= 8;
+        if (index < rc.payload_bytes) base |= payload_byte(rc, 4 + index++);
+    }
+    if (range == 0) {
+        SET_RC_ERROR(rc, tbl::kRcErrZeroRange);
+        return 0;
+    }
+    rc.base_q32 = base;
+    rc.range_q16 = range;
+    rc.read_index = index;
+    return symbol;
+}
+
+// After the last symbol of a frame: bytes left in the payload, and for the
+// last frame of a payload the check that the padding bits are all ones.
+void range_decoder_check_end(RangeDecoder& rc, DecoderState& dec) {
+    int bits = consumed_bits(rc);
+    int used_bytes = (bits + 7) >> 3;
+    dec.bytes_left = rc.payload_bytes - used_bytes;
+    if (dec.bytes_left < 0) SET_RC_ERROR(rc, tbl::kRcErrOverread);
+    if (dec.bytes_left != 0) return;
+    if (used_bytes - 1 >= rc.payload_bytes) {
+        SET_RC_ERROR(rc, tbl::kRcErrTailCheck);
+        return;
+    }
+    if (bits & 7) {
+        std::uint32_t mask = 0xFFu >> (bits & 7);
+        if ((payload_byte(rc, used_bytes - 1) & mask) != mask) SET_RC_ERROR(rc, tbl::kRcErrTailCheck);
+    }
+}
+
+}  // namespace brisela::voice::speech

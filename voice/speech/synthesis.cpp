@@ -1,0 +1,135 @@
+// Reconstruction of one good frame: excitation from pulses, quantisation
+// offset and dithered signs; long-term (pitch) prediction on a re-whitened,
+// gain-normalised history; short-term (LPC) synthesis; gain scaling. Fourth
+// stage of the pipeline, after all parameters of the frame are decoded.
+#include <cstring>
+
+#include "voice/speech/fixed.h"
+#include "voice/speech/state.h"
+
+namespace brisela::voice::speech {
+namespace {
+
+// out[k] = in[k] - sum_j a[j] * in[k-1-j] (Q12 taps, state starts at zero),
+// rounded and saturated. Used to re-whiten the output history.
+void whiten(const std::int16_t* in, const std::int16_t* a_q12, std::int16_t* out, int length, int order) {
+    std::int32_t state[kMaxLpcOrder] = {};
+    for (int k = 0; k < length; ++k) {
+        std::int32_t x = in[k];
+        std::int32_t out32 = rshift_round(sub_wrap32(x << 12, state[0]), 12);
+        for (int d = 0; d < order - 1; ++d) state[d] = mla16x16_wrap(state[d + 1], x, a_q12[d]);
+        state[order - 1] = mul16x16(x, a_q12[order - 1]);
+        out[k] = static_cast<std::int16_t>(sat16(out32));
+    }
+}
+
+// Short-term synthesis of one subframe: vec = residual + sum a[j] * past vec.
+// The memory holds the last kMaxLpcOrder outputs in Q14 before the subframe.
+void lpc_synthesis(std::int32_t* vec_q10, const std::int32_t* residual_q10, std::int32_t* memory_q14,
+                   const std::int16_t* a_q12, int order, int length) {
+    for (int i = 0; i < length; ++i) {
+        const std::int32_t* past = memory_q14 + kMaxLpcOrder + i - 1;
+        std::int32_t prediction_q10 = 0;
+        for (int j = 0; j < order; ++j) prediction_q10 = mla32x16_q16_wrap(prediction_q10, past[-j], a_q12[j]);
+        vec_q10[i] = add_wrap32(residual_q10[i], prediction_q10);
+        memory_q14[kMaxLpcOrder + i] = lshift_wrap32(vec_q10[i], 4);
+    }
+}
+
+}  // namespace
+
+void synthesise_frame(DecoderState& dec, FrameParams& params, const std::int32_t* pulses, std::int16_t* out) {
+    const int frame = dec.frame_samples;
+    const int subframe = dec.subframe_samples;
+    const int order = dec.lpc_order;
+    std::int32_t offset_q10 = tbl::kQuantOffset_q10[params.signal_type][params.offset_type];
+    bool is_interpolated = params.nlsf_interp_q2 < tbl::kNlsfInterpNone_q2;
+
+    // Excitation: pulse * 1024 + offset, sign flipped by a generator that the
+    // pulses themselves drive.
+    std::int32_t seed = params.seed;
+    for (int i = 0; i < frame; ++i) {
+        seed = rand_next(seed);
+        std::int32_t dither = seed >> 31;
+        std::int32_t e = add_wrap32(lshift_wrap32(pulses[i], 10), offset_q10);
+        dec.excitation_q10[i] = sub_wrap32(e ^ dither, dither);
+        seed = add_wrap32(seed, pulses[i]);
+    }
+
+    std::int16_t whitened[kMaxFrameSamples];
+    const std::int32_t* exc_q10 = dec.excitation_q10;
+    std::int32_t* res_q10 = dec.residual_q10;
+    std::int16_t* xq = dec.out_history + frame;
+    int ltp_index = frame;
+    int lag = 0;
+    for (int k = 0; k < kSubframes; ++k) {
+        const std::int16_t* a_q12 = params.lpc_q12[k >> 1];
+        std::int16_t* b_q14 = &params.ltp_taps_q14[k * kLtpTaps];
+        std::int32_t gain_q16 = params.gains_q16[k];
+        int signal_type = params.signal_type;
+
+        std::int32_t inv_gain_q16 = inverse32_varq(gain_q16 > 1 ? gain_q16 : 1, 32);
+        if (inv_gain_q16 > kInt16Max) inv_gain_q16 = kInt16Max;
+        std::int32_t gain_adj_q16 = 1 << 16;
+        if (inv_gain_q16 != dec.prev_inv_gain_q16) gain_adj_q16 = div32_varq(inv_gain_q16, dec.prev_inv_gain_q16, 16);
+
+        // An unvoiced frame right after concealed voiced ones keeps a weak
+        // pitch tap for its first half so the transition stays smooth.
+        if (dec.loss_count && dec.prev_signal_type == kSignalVoiced && params.signal_type == kSignalUnvoiced &&
+            k < kSubframes / 2) {
+            for (int i = 0; i < kLtpTaps; ++i) b_q14[i] = 0;
+            b_q14[kLtpTaps / 2] = static_cast<std::int16_t>(tbl::kLossTransitionTap_q14);
+            signal_type = kSignalVoiced;
+            params.pitch_lags[k] = dec.prev_pitch_lag;
+        }
+
+        if (signal_type == kSignalVoiced) {
+            lag = params.pitch_lags[k];
+            // Re-whiten the history with this subframe's filter where the LPC
+            // set changes (subframe 0, and 2 when the first half is interpolated).
+            if ((k & (3 - (is_interpolated ? 2 : 0))) == 0) {
+                int start = frame - lag - order - kLtpTaps / 2;
+                start = limit32(start, 0, frame - order);
+                whiten(&dec.out_history[start + k * subframe], a_q12, whitened + start, frame - start, order);
+                std::int32_t inv_gain_q32 = inv_gain_q16 << 16;
+                if (k == 0) inv_gain_q32 = mul32x16_q16(inv_gain_q32, params.ltp_scale_q14) << 2;
+                for (int i = 0; i < lag + kLtpTaps / 2; ++i) {
+                    dec.ltp_state_q16[ltp_index - i - 1] = mul32x16_q16(inv_gain_q32, whitened[frame - i - 1]);
+                }
+            } else if (gain_adj_q16 != 1 << 16) {
+                for (int i = 0; i < lag + kLtpTaps / 2; ++i) {
+                    std::int32_t& s = dec.ltp_state_q16[ltp_index - i - 1];
+                    s = mul32x32_q16_wrap(gain_adj_q16, s);
+                }
+            }
+        }
+
+        for (int i = 0; i < kMaxLpcOrder; ++i) dec.lpc_state_q14[i] = mul32x32_q16_wrap(gain_adj_q16, dec.lpc_state_q14[i]);
+        dec.prev_inv_gain_q16 = inv_gain_q16;
+
+        if (signal_type == kSignalVoiced) {
+            const std::int32_t* pred = &dec.ltp_state_q16[ltp_index - lag + kLtpTaps / 2];
+            for (int i = 0; i < subframe; ++i) {
+                std::int32_t ltp_q14 = mul32x16_q16(pred[i], b_q14[0]);
+                for (int t = 1; t < kLtpTaps; ++t) ltp_q14 = mla32x16_q16_wrap(ltp_q14, pred[i - t], b_q14[t]);
+                res_q10[i] = add_wrap32(exc_q10[i], rshift_round(ltp_q14, 4));
+                dec.ltp_state_q16[ltp_index++] = lshift_wrap32(res_q10[i], 6);
+            }
+        } else {
+            std::memcpy(res_q10, exc_q10, sizeof(std::int32_t) * static_cast<std::size_t>(subframe));
+        }
+
+        std::int32_t vec_q10[kMaxSubframeSamples];
+        lpc_synthesis(vec_q10, res_q10, dec.lpc_state_q14, a_q12, order, subframe);
+        for (int i = 0; i < subframe; ++i) {
+            xq[i] = static_cast<std::int16_t>(sat16(rshift_round(mul32x32_q16_wrap(vec_q10[i], gain_q16), 10)));
+        }
+        std::memmove(dec.lpc_state_q14, dec.lpc_state_q14 + subframe, sizeof(std::int32_t) * kMaxLpcOrder);
+        exc_q10 += subframe;
+        res_q10 += subframe;
+        xq += subframe;
+    }
+    std::memcpy(out, dec.out_history + frame, sizeof(std::int16_t) * static_cast<std::size_t>(frame));
+}
+
+}  // namespace brisela::voice::speech
