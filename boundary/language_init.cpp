@@ -49,11 +49,11 @@ extern "C" void spanish_language_init(language* lang) {
     features_set(f, "tokentowords_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(textnorm::token_to_words)));
     features_set(f, "wordtosegments_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(phonology::wordtosegments_func)));
     features_set(f, "syl_boundaries_func", value_from_object(kTypePhoneFunc, reinterpret_cast<const void*>(phonology::syl_boundaries_func)));
-    // "postlex_func" (uttfunc)
+    features_set(f, "postlex_func", value_from_object(kTypeUttFunc, reinterpret_cast<const void*>(phonology::postlex_func)));
     // "xsampa_to_xquenz_func" (xsampafunc)
     // "xquenz_to_xsampa_rules" (userdata)
     // "xquenz_stress_info" (userdata)
-    // "phrasesylendtone_func" (itemfunc)
+    features_set(f, "phrasesylendtone_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(phonology::phrasesylendtone_func)));
 
     features* ff = lang->ffuncs;
     phonology::register_language_feature_functions(ff);

@@ -3,6 +3,12 @@
 // offset and operand) over a NUL-terminated ISO-8859-15 text. All state of a
 // match lives in one zero-filled match state allocated per call; the program
 // is read-only, so any number of threads may match at once.
+//
+// The matcher recurses once per choice point and per group boundary, so a
+// repeated group costs a few stack frames per repetition. The recursion depth
+// is bounded: a text that would need deeper backtracking (a token of many
+// thousand bytes such as "1.000.000..." repeated) is answered as no match
+// instead of overflowing the host's stack.
 #include <cstring>
 
 #include "core/regexp.h"
@@ -30,6 +36,17 @@ enum Opcode : std::uint8_t {
     op_word_end = 13,
     op_open = 20,   // op_open n is 20 + n, n = 1..19
     op_close = 40,  // op_close n is 40 + n, n = 1..19
+};
+
+// Deep enough for every realistic token (a repeated group of 4 bytes costs 3
+// levels, so over 1,300 repetitions fit), shallow enough for a 1 MiB stack.
+constexpr int kMaxRecursion = 4000;
+
+// One match in progress: the caller's state plus the recursion bookkeeping.
+struct Matcher {
+    regexp_match_state* st;
+    int depth;
+    bool too_deep;  // set once the bound was hit; every try then fails
 };
 
 [[noreturn]] void regexp_failure(const char* detail) {
@@ -81,7 +98,22 @@ int count_repeats(regexp_match_state* st, const std::uint8_t* p) {
     return count;
 }
 
-bool match_from(regexp_match_state* st, const std::uint8_t* scan) {
+bool match_nodes(Matcher* m, const std::uint8_t* scan);
+
+bool match_from(Matcher* m, const std::uint8_t* scan) {
+    if (m->too_deep) return false;
+    if (m->depth >= kMaxRecursion) {
+        m->too_deep = true;
+        return false;
+    }
+    ++m->depth;
+    const bool matched = match_nodes(m, scan);
+    --m->depth;
+    return matched && !m->too_deep;
+}
+
+bool match_nodes(Matcher* m, const std::uint8_t* scan) {
+    regexp_match_state* st = m->st;
     while (scan != nullptr) {
         const std::uint8_t* next = next_node(scan);
         const std::uint8_t op = opcode_of(scan);
@@ -123,7 +155,7 @@ bool match_from(regexp_match_state* st, const std::uint8_t* scan) {
                 const std::uint8_t* alternative = scan;
                 do {
                     const char* saved = st->position;
-                    if (match_from(st, operand_of(alternative))) return true;
+                    if (match_from(m, operand_of(alternative))) return true;
                     st->position = saved;
                     alternative = next_node(alternative);
                 } while (alternative != nullptr && opcode_of(alternative) == op_branch);
@@ -140,7 +172,7 @@ bool match_from(regexp_match_state* st, const std::uint8_t* scan) {
             int count = count_repeats(st, operand_of(scan));
             while (count >= min) {
                 if (must_follow == '\0' || *st->position == must_follow) {
-                    if (match_from(st, next)) return true;
+                    if (match_from(m, next)) return true;
                 }
                 --count;
                 st->position = start + count;
@@ -161,14 +193,14 @@ bool match_from(regexp_match_state* st, const std::uint8_t* scan) {
             if (op > op_open && op < op_open + kRegexpGroups) {
                 const int n = op - op_open;
                 const char* saved = st->position;
-                if (!match_from(st, next)) return false;
+                if (!match_from(m, next)) return false;
                 if (st->group_start[n] == nullptr) st->group_start[n] = saved;
                 return true;
             }
             if (op > op_close && op < op_close + kRegexpGroups) {
                 const int n = op - op_close;
                 const char* saved = st->position;
-                if (!match_from(st, next)) return false;
+                if (!match_from(m, next)) return false;
                 if (st->group_end[n] == nullptr) st->group_end[n] = saved;
                 return true;
             }
@@ -182,7 +214,8 @@ bool match_from(regexp_match_state* st, const std::uint8_t* scan) {
 bool try_at(regexp_match_state* st, const compiled_regexp* pattern, const char* at) {
     for (int g = 0; g < kRegexpGroups; ++g) st->group_start[g] = st->group_end[g] = nullptr;
     st->position = at;
-    if (!match_from(st, pattern->program + 1)) return false;
+    Matcher m = {st, 0, false};
+    if (!match_from(&m, pattern->program + 1)) return false;
     st->group_start[0] = at;
     st->group_end[0] = st->position;
     return true;

@@ -83,9 +83,11 @@ void error_message(const char* format, ...) {
     std::fflush(stderr);
 }
 
+// Ends the process at once: the state that led here is not trusted to run
+// exit handlers or destructors, so only the standard streams are flushed.
 void fatal_exit() {
-    std::fflush(stderr);
-    std::exit(-1);
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 void type_error(const char* expected, const val* v) {

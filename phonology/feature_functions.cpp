@@ -70,9 +70,11 @@ int count_preceding(const item* i) {
     return n;
 }
 
-// Items strictly between `from` and the bound `to` (inclusive), walking
-// forwards or backwards from `from`, that satisfy `test` (all when none).
-// A bound that is never met (for example none) lets the walk run to the end.
+// Counts the items after `from` (forwards or backwards), up to and including
+// the bound `to`, that pass `test` (all when test is none); `from` itself is
+// never counted, and from == to counts nothing. Items are compared as things,
+// so a bound in another relation works. A bound that is never met (for
+// example none, when its path failed) lets the walk run to the end.
 int count_towards(const item* from, const item* to, bool forwards, bool (*test)(const item*)) {
     int n = 0;
     for (const item* p = from; p && !item_same_thing(p, to) && n < kCountCap;) {

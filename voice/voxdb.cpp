@@ -41,7 +41,8 @@ using namespace core;
 // Section ids: 1 host data, 2 codec set-up, 3 diphone index (20-byte entries),
 // 4..6 host data, 7 name table (32-byte entries), 8 duration strings, 9 duration
 // statistics, 10 duration nodes, 11 flag block, 12 one signed byte; 0 ignored,
-// 13 and above reject the file.
+// 13 and above reject the file. An entry with offset 0 is absent. The file is
+// mapped up to the furthest offset + size of any entry, and must be that long.
 
 namespace {
 

@@ -29,7 +29,10 @@ std::vector<std::string> exported_symbols(const std::string& path) {
         char type = 0;
         char name[400];
         unsigned long long addr;
-        if (std::sscanf(line.data(), "%llx %c %399s", &addr, &type, name) == 3) out.push_back(name);
+        if (std::sscanf(line.data(), "%llx %c %399s", &addr, &type, name) != 3) continue;
+        // AddressSanitizer adds an indicator symbol beside every global of its builds.
+        if (std::strncmp(name, "__odr_asan", 10) == 0) continue;
+        out.push_back(name);
     }
     pclose(p);
     return out;

@@ -132,6 +132,8 @@ TEST(Cart, EachDistinctPathIsEvaluatedOncePerCall) {
 }
 
 TEST(CartDeathTest, UnknownOperatorIsFatal) {
+    // A fresh process per check: leak checking at exit then sees only this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestUtterance u;
     OneQuestion q("name", 5, const_int_value(0));
     item* t = u.token("x");
@@ -139,6 +141,8 @@ TEST(CartDeathTest, UnknownOperatorIsFatal) {
 }
 
 TEST(CartDeathTest, PatternQuestionOnANonStringAnswerIsFatal) {
+    // A fresh process per check: leak checking at exit then sees only this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestUtterance u;
     item* t = u.token("x");
     item_feature_set_int(t, "n", 7);
@@ -243,6 +247,8 @@ TEST(ZdurTree, DeeperWalkFollowsFalseBranchesByIndex) {
 }
 
 TEST(ZdurTreeDeathTest, EqualityOnAFloatAnswerIsFatal) {
+    // A fresh process per check: leak checking at exit then sees only this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestUtterance u;
     item* t = u.token("x");
     item_feature_set_float(t, "f", 1.5f);

@@ -111,6 +111,7 @@ TEST(ItemsDeathTest, MissingRelationAndWrongMembership) {
     item* w = u.word(nullptr, "a");
     features_set_int(w->contents->relations, "Bad", 3);
     EXPECT_EXIT(item_in(w, "Bad"), testing::ExitedWithCode(255), "^VAL: tried to access item in 1 type val\n$");
+    features_remove(w->contents->relations, "Bad");  // so the contents go with the word
 }
 
 TEST(Tracks, ResizeGrowAndSegments) {

@@ -360,6 +360,22 @@ TEST(Regexp, VowelAtTheEndOfALongTextIsFoundByGivingBack) {
     EXPECT_EQ(regexp_match(&vowel_pattern, text.c_str()), 1);
 }
 
+// Each repetition of a group recurses; a bound keeps a huge token from
+// overflowing the stack (it then answers no match).
+TEST(Regexp, RepeatedGroupsAreBoundedInDepthNotInCorrectness) {
+    std::string grouped = "1";
+    for (int k = 0; k < 1000; ++k) grouped += ".000";
+    EXPECT_EQ(regexp_match(&dot_grouping_pattern, grouped.c_str()), 1);
+    EXPECT_EQ(regexp_match(&number_pattern, (grouped + ",5").c_str()), 1);
+    std::string huge = "1";
+    for (int k = 0; k < 100000; ++k) huge += ".000";
+    EXPECT_EQ(regexp_match(&dot_grouping_pattern, huge.c_str()), 0);
+    EXPECT_EQ(regexp_match(&number_pattern, huge.c_str()), 0);
+    // Closures over simple nodes loop without recursing: no bound applies.
+    const std::string letters(200000, 'a');
+    EXPECT_EQ(regexp_match(&letters_pattern, letters.c_str()), 1);
+}
+
 TEST(Regexp, ExecuteRecordsGroupsAndKeepsTheLastIterationOfARepeatedGroup) {
     const char* text = "12:30pm";
     regexp_match_state* st = regexp_execute(&time_pattern, text);
@@ -421,6 +437,8 @@ const std::uint8_t kNoEnd[] = {0x9C, 0x09, 0x00, 0x00};  // op_empty with no nex
 const std::uint8_t kStarOverBranch[] = {0x9C, 0x0A, 0x00, 0x06, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 TEST(RegexpDeathTest, EngineFailuresAreFatalWithTheirMessage) {
+    // A fresh process per check: leak checking at exit then sees only this test.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const compiled_regexp bad_magic = {0, 1, nullptr, 0, 4, kBadMagic};
     const compiled_regexp bad_opcode = {0, 1, nullptr, 0, 4, kBadOpcode};
     const compiled_regexp no_end = {0, 1, nullptr, 0, 4, kNoEnd};

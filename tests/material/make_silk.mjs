@@ -1,10 +1,14 @@
 // Writes the speech-decoder test material into out/: for each test signal and
 // encoder rate a stream <signal>_<rate>.silk, and for each output rate the
 // oracle's PCM <signal>_<rate>_to_<out>.pcm (16-bit little-endian mono).
+// Three edited streams follow, built from the speech streams: lost_<rate>
+// (some payloads replaced by empty ones, which the oracle conceals),
+// damaged_<rate> (some payloads replaced by random bytes or cut short) and
+// switch (payload runs taken in turn from the four rates).
 // The oracle package is used as a black box through encode() and decode() only.
 // Signals come from a seeded generator, so the material is the same on every run.
 import { encode, decode } from 'silk-wasm';
-import { mkdir, writeFile, access } from 'node:fs/promises';
+import { mkdir, writeFile, readFile, access } from 'node:fs/promises';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -89,7 +93,7 @@ async function exists(p) {
 }
 
 await mkdir(outDir, { recursive: true });
-const stamp = join(outDir, 'complete.stamp');
+const stamp = join(outDir, 'complete-v2.stamp');
 if (await exists(stamp)) {
   console.log('silk material: up to date');
   process.exit(0);
@@ -107,6 +111,70 @@ for (const [name, make] of Object.entries(signals)) {
       files++;
     }
   }
+}
+function splitStream(file) {
+  let p = file[0] === 2 ? 10 : 9;
+  const head = file.subarray(0, p);
+  const payloads = [];
+  while (p + 2 <= file.length) {
+    const n = file.readUInt16LE(p);
+    if (p + 2 + n > file.length) break;
+    payloads.push(file.subarray(p + 2, p + 2 + n));
+    p += 2 + n;
+  }
+  return { head, payloads };
+}
+
+function joinStream(head, payloads) {
+  const parts = [head];
+  for (const pl of payloads) {
+    const size = Buffer.alloc(2);
+    size.writeUInt16LE(pl.length);
+    parts.push(size, pl);
+  }
+  return Buffer.concat(parts);
+}
+
+async function writeEdited(name, stream) {
+  await writeFile(join(outDir, `${name}.silk`), stream);
+  files++;
+  for (const out of decodeRates) {
+    const pcm = (await decode(stream, out)).data;
+    await writeFile(join(outDir, `${name}_to_${out}.pcm`), pcm);
+    files++;
+  }
+}
+
+const speech = {};
+for (const rate of encodeRates) {
+  speech[rate] = splitStream(await readFile(join(outDir, `speech_${rate}.silk`)));
+}
+for (const rate of encodeRates) {
+  const { head, payloads } = speech[rate];
+  // single losses, a burst of four, and a loss right before the end
+  const lost = payloads.map((pl, i) => ([12, 30, 31, 32, 33, 57, 90, 140, 141, 200].includes(i) ? Buffer.alloc(0) : pl));
+  await writeEdited(`lost_${rate}`, joinStream(head, lost));
+
+  const rnd = lcg(rate);
+  const damaged = payloads.map((pl, i) => {
+    if (i === 20 || i === 75 || i === 150) {
+      const junk = Buffer.alloc(40 + (i % 23));
+      for (let k = 0; k < junk.length; k++) junk[k] = Math.floor(rnd() * 256);
+      return junk;
+    }
+    if (i === 45 || i === 120) return pl.subarray(0, pl.length >> 1);
+    return pl;
+  });
+  await writeEdited(`damaged_${rate}`, joinStream(head, damaged));
+}
+{
+  const order = [16000, 24000, 8000, 12000, 24000, 16000, 8000];
+  const mixed = [];
+  for (let run = 0; run < order.length; run++) {
+    const src = speech[order[run]].payloads;
+    for (let i = run * 25; i < run * 25 + 25 && i < src.length; i++) mixed.push(src[i]);
+  }
+  await writeEdited('switch', joinStream(speech[16000].head, mixed));
 }
 await writeFile(stamp, `${files} files\n`);
 console.log(`silk material: ${files} files written to ${outDir}`);

@@ -387,7 +387,7 @@ TEST(FeatureFunctions, LongWordCapsCounts) {
     EXPECT_STREQ(path_string(syls[23], "syl_break"), "0");
 }
 
-TEST(FeatureFunctions, GlideQuestionsAskForRhoticsAndLaterals) {
+TEST(FeatureFunctions, GlideAndStopQuestions) {
     LanguageFixture f;
     TestUtterance u;
     item* w = u.word(u.token("x", f.lang.record()), "x");
@@ -414,6 +414,14 @@ TEST(FeatureFunctions, GlideQuestionsAskForRhoticsAndLaterals) {
         EXPECT_STREQ(path_string(first, "seg_coda_glide"), c.coda) << c.id << " " << c.note;
         EXPECT_STREQ(path_string(first, "seg_onset_glide"), c.onset) << c.id << " " << c.note;
     }
+    // The stop questions ask for ctype "s", which no phone has: stops on both sides answer "0".
+    item* syl = u.syllable(w, 0);
+    item* k = u.segment(syl, "k");
+    u.segment(syl, "a");
+    u.segment(syl, "t");
+    EXPECT_STREQ(path_string(k, "seg_coda_stop"), "0");
+    EXPECT_STREQ(path_string(k, "seg_onset_stop"), "0");
+    EXPECT_STREQ(path_string(k, "ph_ctype"), "p");
 }
 
 TEST(FeatureFunctions, MissingStructure) {

@@ -90,12 +90,12 @@ TEST_F(GraphTest, CandidatesInSegmentOrderWithCopiesOfBothSegments) {
 
 TEST_F(GraphTest, NamesAreCutToNineCharacters) {
     // "abcde-fghij" is cut to "abcde-fgh": only the cut name is found.
-    build_voice({"abcde-fgh", "abcde-fghij", "ab-cdefghi"});
+    build_voice({"ab-cdefgh", "abcde-fgh", "abcde-fghij"});
     EXPECT_EQ(build({make_segment("abcde"), make_segment("fghij")})->candidate_count, 1);
-    EXPECT_EQ(graph_->candidates[0].entry, index_->entry(0));
+    EXPECT_EQ(graph_->candidates[0].entry, index_->entry(1));
     // Exactly nine characters fit.
-    EXPECT_EQ(build({make_segment("ab"), make_segment("cdefghi")})->candidate_count, 1);
-    EXPECT_EQ(graph_->candidates[0].entry, index_->entry(2));
+    EXPECT_EQ(build({make_segment("ab"), make_segment("cdefgh")})->candidate_count, 1);
+    EXPECT_EQ(graph_->candidates[0].entry, index_->entry(0));
     build_voice({"abcde-fghij"});
     EXPECT_EQ(build({make_segment("abcde"), make_segment("fghij")})->candidate_count, 0);
 }

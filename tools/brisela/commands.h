@@ -23,5 +23,6 @@ std::string default_voice_dir();
 int run_info(const Args& args);
 int run_regexp(const Args& args);
 int run_tokens(const Args& args);
+int run_words(const Args& args);
 
 }  // namespace brisela::tools

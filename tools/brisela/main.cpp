@@ -17,6 +17,7 @@ const Command kCommands[] = {
     {"info", "info [--voice PATH]      language record, language features and the voice's features", run_info},
     {"regexp", "regexp --list | regexp [--latin1] NAME TEXT   stored patterns: sizes, or 1/0 for a match", run_regexp},
     {"tokens", "tokens [--latin1] TEXT   one line per token: whitespace|prepunctuation|name|postpunctuation", run_tokens},
+    {"words", "words [--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] TEXT   each token read as words", run_words},
     {"help", "help                     this list", run_help},
 };
 

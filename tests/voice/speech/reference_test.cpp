@@ -1,10 +1,13 @@
 // Decoder output against the reference decoder's PCM, stream by stream and
-// output rate by output rate. The material comes from scripts/silk-material.sh;
-// without it these tests fail.
+// output rate by output rate: plain encoded streams of three signals at the
+// four internal rates, and edited speech streams with lost frames, damaged
+// payloads and internal-rate switches. The material comes from
+// scripts/silk-material.sh; without it these tests fail.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "tests/voice/speech/silk_material.h"
@@ -12,19 +15,27 @@
 namespace brisela::voice::speech::testing {
 namespace {
 
-const char* const kSignals[] = {"speech", "noise", "chirp"};
+const char* const kSignals[] = {"speech", "noise", "chirp", "lost", "damaged"};
 const int kEncodeRates[] = {8000, 12000, 16000, 24000};
+const char* const kSwitchStream = "switch";  // speech, internal rate changing every 25 payloads
 const int kOutputRates[] = {8000, 16000, 22050, 24000, 32000, 44100, 48000};
 
 struct Case {
     std::string signal;
-    int stream_rate;
+    int stream_rate;  // 0 for the rate-switching stream
     int output_rate;
 };
 
-std::string case_name(const Case& c) {
-    return c.signal + "_" + std::to_string(c.stream_rate) + "_to_" + std::to_string(c.output_rate);
+std::string stream_name(const Case& c) {
+    return c.stream_rate ? c.signal + "_" + std::to_string(c.stream_rate) : c.signal;
 }
+
+std::string case_name(const Case& c) { return stream_name(c) + "_to_" + std::to_string(c.output_rate); }
+
+// Plain streams must decode without any error code; edited ones carry losses and damage.
+bool is_plain(const Case& c) { return c.signal == "speech" || c.signal == "noise" || c.signal == "chirp"; }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << case_name(c); }
 
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
@@ -33,6 +44,7 @@ std::vector<Case> all_cases() {
             for (int o : kOutputRates) cases.push_back({s, r, o});
         }
     }
+    for (int o : kOutputRates) cases.push_back({kSwitchStream, 0, o});
     return cases;
 }
 
@@ -47,7 +59,7 @@ class ReferenceTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
     const Case& c = GetParam();
     std::vector<std::uint8_t> file, pcm;
-    std::string base = material_dir() + "/" + c.signal + "_" + std::to_string(c.stream_rate);
+    std::string base = material_dir() + "/" + stream_name(c);
     ASSERT_TRUE(read_file(base + ".silk", file)) << "missing " << base << ".silk: run scripts/silk-material.sh";
     ASSERT_TRUE(read_file(base + "_to_" + std::to_string(c.output_rate) + ".pcm", pcm))
         << "missing reference PCM: run scripts/silk-material.sh";
@@ -56,12 +68,15 @@ TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
     ASSERT_FALSE(payloads.empty());
     std::vector<std::int16_t> expected = to_samples(pcm);
 
-    std::vector<Call> calls = decode_stream(payloads, c.output_rate);
+    ASSERT_GE(payloads.size(), 4u);
+    std::vector<Call> calls = decode_steps(reference_schedule(payloads), c.output_rate);
     std::size_t pos = 0;
     int max_diff = 0;
     int first_frame = -1, first_sample = -1, got = 0, want = 0;
     for (std::size_t f = 0; f < calls.size(); ++f) {
-        EXPECT_EQ(calls[f].answer, 0) << "frame " << f;
+        if (is_plain(c)) {
+            EXPECT_EQ(calls[f].answer, 0) << "frame " << f;
+        }
         EXPECT_EQ(static_cast<int>(calls[f].samples.size()), c.output_rate / 50) << "frame " << f;
         for (std::size_t i = 0; i < calls[f].samples.size() && pos < expected.size(); ++i, ++pos) {
             int d = std::abs(calls[f].samples[i] - expected[pos]);
@@ -81,7 +96,7 @@ TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Material, ReferenceTest, ::testing::ValuesIn(all_cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return case_name(info.param); });
+                         [](const ::testing::TestParamInfo<Case>& p) { return case_name(p.param); });
 
 // Prints the maximum difference per stream and output rate after the suite.
 class DifferenceTable : public ::testing::Environment {
@@ -91,9 +106,13 @@ class DifferenceTable : public ::testing::Environment {
         std::printf("\nmax |ours - reference| per stream (rows) and output rate (columns)\n%-14s", "stream");
         for (int o : kOutputRates) std::printf("%7d", o);
         std::printf("\n");
+        std::vector<std::string> rows;
         for (const char* s : kSignals) {
-            for (int r : kEncodeRates) {
-                std::string row = std::string(s) + "_" + std::to_string(r);
+            for (int r : kEncodeRates) rows.push_back(std::string(s) + "_" + std::to_string(r));
+        }
+        rows.push_back(kSwitchStream);
+        {
+            for (const std::string& row : rows) {
                 std::printf("%-14s", row.c_str());
                 for (int o : kOutputRates) {
                     auto it = max_differences().find(row + "_to_" + std::to_string(o));

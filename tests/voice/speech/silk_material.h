@@ -77,19 +77,42 @@ struct Call {
     silk_decoder_control control;
 };
 
-// Decodes every payload (repeating while more_frames is set) at rate_hz.
-inline std::vector<Call> decode_stream(const std::vector<std::vector<std::uint8_t>>& payloads, std::int32_t rate_hz) {
+// One decode step: a payload, or a lost frame when is_lost.
+struct Step {
+    bool is_lost;
+    std::vector<std::uint8_t> payload;
+};
+
+// The order in which the reference tool decodes a stream of n >= 4 payloads,
+// found by probing it with truncated streams: payloads 0 and 1, then 4 to
+// n - 1 (its two-packet look-ahead buffer drops payloads 2 and 3), then two
+// concealed frames while it drains that buffer. An empty payload is a lost
+// frame to it. Comparisons follow the same schedule so that both decoders
+// see the same input.
+inline std::vector<Step> reference_schedule(const std::vector<std::vector<std::uint8_t>>& payloads) {
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        if (i != 2 && i != 3) steps.push_back({payloads[i].empty(), payloads[i]});
+    }
+    steps.push_back({true, {}});
+    steps.push_back({true, {}});
+    return steps;
+}
+
+// Runs the steps through one decoder at rate_hz (repeating a payload while
+// more_frames is set).
+inline std::vector<Call> decode_steps(const std::vector<Step>& steps, std::int32_t rate_hz) {
     DecoderBlock block;
     silk_decoder_control control{rate_hz, 0, 1, 0, 0};
     std::vector<Call> calls;
-    for (const auto& p : payloads) {
+    for (const Step& s : steps) {
         do {
             std::int16_t out[kSilkMaxOutSamples];
             std::int32_t count = 0;
-            std::int32_t answer = silk_decode(block.state(), &control, 0, p.data(), static_cast<std::int32_t>(p.size()),
-                                              out, &count);
+            std::int32_t answer = silk_decode(block.state(), &control, s.is_lost ? 1 : 0, s.payload.data(),
+                                              static_cast<std::int32_t>(s.payload.size()), out, &count);
             calls.push_back({answer, std::vector<std::int16_t>(out, out + count), control});
-        } while (control.more_frames);
+        } while (control.more_frames && !s.is_lost);
     }
     return calls;
 }

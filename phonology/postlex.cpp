@@ -1,0 +1,141 @@
+// Post-lexical rules: the sound changes across word boundaries, run on the
+// whole utterance once the host has built it. Four passes in a fixed order
+// rename Segment items and clear the stress of Syllable items: nasal place and
+// the stop/approximant alternation, voicing of "s", the conjunctions "y" and
+// "u" before vowels, and the titles "don" and "san" before a content word.
+#include <cstring>
+#include <initializer_list>
+
+#include "core/core.h"
+#include "phonology/phonology.h"
+
+namespace brisela::phonology {
+using namespace core;
+
+namespace {
+
+const char* name_of(const item* i) {
+    val* v = item_feature(i, "name");
+    return value_type(v) == kTypeString ? value_as_string(v) : "";
+}
+
+bool is_one_of(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (std::strcmp(name, n) == 0) return true;
+    return false;
+}
+
+bool path_is(const item* i, const char* path, const char* text) {
+    val* v = path_value(i, path);
+    return value_type(v) == kTypeString && std::strcmp(value_as_string(v), text) == 0;
+}
+
+void rename(item* i, const char* name) { item_feature_set_string(i, "name", name); }
+
+// The first item of a relation; none when the utterance lacks the relation
+// (a missing relation makes the rules not apply, it is no error here).
+item* first_of(utterance* u, const char* relation_name) {
+    val* v = u ? features_get(u->relations, relation_name) : nullptr;
+    if (value_type(v) != kTypeRelation) return nullptr;
+    relation* r = value_as_relation(v);
+    return r ? r->head : nullptr;
+}
+
+// Whether the segment ends its word: no later segment in its syllable and no
+// later syllable in the word (a segment outside "SylStructure" counts as last).
+bool is_word_final(const item* seg) {
+    const item* s = item_in(seg, "SylStructure");
+    if (!s) return true;
+    if (item_following(s)) return false;
+    const item* syllable = item_up(s);
+    return !(syllable && item_following(syllable));
+}
+
+}  // namespace
+
+void postlex_consonants(utterance* u) {
+    for (item* s = first_of(u, "Segment"); s; s = item_following(s)) {
+        item* n = item_following(s);
+        if (!n) break;
+        // Names are read afresh after every step, so a step sees earlier renamings.
+        if (std::strcmp(name_of(s), "n") == 0 && is_one_of(name_of(n), {"b", "bh", "p", "f"})) {
+            rename(s, "m");
+        } else if (is_one_of(name_of(s), {"n", "m"}) && is_one_of(name_of(n), {"g", "gh", "k", "h"})) {
+            rename(s, "ng");
+        } else if (is_one_of(name_of(s), {"m", "ng"}) && is_one_of(name_of(n), {"d", "dh", "t"})) {
+            rename(s, "n");
+        }
+
+        if (std::strcmp(name_of(n), "ng") == 0 && !path_is(s, "ph_vc", "+") && !path_is(s, "ph_ctype", "g"))
+            rename(n, "n");
+
+        if (std::strcmp(name_of(n), "b") == 0 && !is_one_of(name_of(s), {"pau", "m"})) {
+            rename(n, "bh");
+        } else if (std::strcmp(name_of(n), "bh") == 0 && is_one_of(name_of(s), {"pau", "m"})) {
+            rename(n, "b");
+        }
+
+        if (std::strcmp(name_of(n), "g") == 0 && !is_one_of(name_of(s), {"pau", "ng"})) {
+            rename(n, "gh");
+        } else if (std::strcmp(name_of(n), "gh") == 0 && is_one_of(name_of(s), {"pau", "ng"})) {
+            rename(n, "g");
+        }
+
+        if (std::strcmp(name_of(n), "d") == 0 && !is_one_of(name_of(s), {"pau", "n", "l"})) {
+            rename(n, "dh");
+        } else if (std::strcmp(name_of(n), "dh") == 0 && is_one_of(name_of(s), {"pau", "n", "l"})) {
+            rename(n, "d");
+        }
+    }
+}
+
+void postlex_s_voicing(utterance* u) {
+    for (item* s = first_of(u, "Segment"); s; s = item_following(s)) {
+        item* n = item_following(s);
+        if (!n) break;
+        if (std::strcmp(name_of(s), "s") != 0) continue;
+        bool voiced_next = path_is(n, "ph_cvox", "+");
+        if (is_word_final(s)) {
+            if (voiced_next) rename(s, "z");
+        } else if (path_is(s, "p.ph_vc", "+") && voiced_next && !path_is(n, "ph_ctype", "g")) {
+            rename(s, "z");
+        }
+    }
+}
+
+void postlex_conjunctions(utterance* u) {
+    for (item* w = first_of(u, "Word"); w; w = item_following(w)) {
+        item* last = path_item(w, "R:SylStructure.daughtern.daughtern.R:Segment");
+        if (!last || !item_following(last)) continue;
+        const char* next = name_of(item_following(last));
+        const char* word = name_of(w);
+        if (std::strcmp(word, "u") == 0 && std::strcmp(next, "o") == 0) {
+            rename(last, "w");
+        } else if (std::strcmp(word, "y") == 0 && std::strchr("aeou", next[0]) != nullptr && next[0] != '\0') {
+            rename(last, "j");
+        }
+    }
+}
+
+void postlex_titles(utterance* u) {
+    for (item* w = first_of(u, "Word"); w; w = item_following(w)) {
+        item* in_phrase = item_in(w, "Phrase");
+        if (!in_phrase) continue;
+        const char* name = name_of(in_phrase);
+        if (std::strcmp(name, "don") != 0 && std::strcmp(name, "san") != 0) continue;
+        if (!path_is(in_phrase, "n.gpos", "content")) continue;
+        for (item* syl = item_down(item_in(w, "SylStructure")); syl; syl = item_following(syl))
+            item_feature_set_int(syl, "stress", 0);
+    }
+}
+
+extern "C" utterance* postlex_func(utterance* u) {
+    if (!u) return u;
+    postlex_consonants(u);
+    postlex_s_voicing(u);
+    postlex_conjunctions(u);
+    postlex_titles(u);
+    return u;
+}
+
+}  // namespace brisela::phonology

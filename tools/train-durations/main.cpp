@@ -1,0 +1,298 @@
+// train-durations: trains the voice's compact duration tree and writes it as
+// the source file of the built-in model (data/duration_tree.h).
+//
+// Examples are ordinary segments of utterances built by our own front end
+// (tools/train-durations/front_end.h) from Spanish text, with targets from
+// the rule model (rule_model.h), or from label files of aligned recordings
+// with their transcripts. Each example's answers are taken with the same
+// feature paths the tree walk asks at run time. See README.md beside this file.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "tools/train-durations/compact_tree.h"
+#include "tools/train-durations/corpus.h"
+#include "tools/train-durations/dataset.h"
+#include "tools/train-durations/front_end.h"
+#include "tools/train-durations/grow_tree.h"
+#include "tools/train-durations/rule_model.h"
+#include "voice/voice.h"
+
+namespace brisela::train {
+namespace {
+
+using namespace core;
+
+struct Options {
+    std::vector<std::string> fortune_dirs, man_dirs, label_dirs;
+    std::string out, write_labels;
+    std::size_t max_utterances = 0;  // 0: all
+    std::size_t max_bytes = 300;
+    int held_out_every = 10;
+    GrowOptions grow;
+    std::string command_line;
+};
+
+const char kUsage[] =
+    "usage: train-durations [--fortunes DIR]... [--man DIR]... [--labels DIR]... [--out FILE]\n"
+    "                       [--write-labels DIR] [--max-utterances N] [--max-bytes N] [--held-out-every K]\n"
+    "                       [--max-leaves N] [--min-leaf N] [--min-gain X]\n"
+    "  --fortunes DIR      Spanish fortune files (UTF-8), targets from the rule model\n"
+    "  --man DIR           Spanish manual pages (DIR/man*/...gz), targets from the rule model\n"
+    "  --labels DIR        label files NAME.lab (phone and end time per line) with transcripts NAME.txt\n"
+    "  --out FILE          where to write the tree's source file (data/duration_tree.h)\n"
+    "  --write-labels DIR  also write the rule-model targets of the text utterances as label files\n";
+
+bool is_pause_name(const std::string& n) { return n == "pau" || n == "sil" || n == "#" || n == "_" || n == "SIL"; }
+
+std::vector<item*> ordinary_segments(testhost::TestUtterance& u) {
+    std::vector<item*> out;
+    relation* r = testhost::relation_of(u.get(), "Segment");
+    for (item* s = r ? r->head : nullptr; s; s = item_following(s))
+        if (std::strcmp(path_string(s, "name"), "pau") != 0) out.push_back(s);
+    return out;
+}
+
+struct Fit {
+    double rmse_ms = 0, correlation = 0;
+    std::size_t count = 0;
+};
+
+// The model's prediction in ms, rounded as the voice rounds it.
+double predicted_ms(int row, std::int16_t leaf) {
+    int mean = static_cast<int>(row_mean_ms(row)), dev = static_cast<int>(row_stddev_ms(row));
+    int r = leaf > 0 ? 500 : -500;
+    return mean + (dev * leaf + r) / 1000;
+}
+
+std::int16_t leaf_of(const TreeNode& t) {
+    double v = std::round(t.mean_z * 1000.0);
+    return static_cast<std::int16_t>(std::fmax(-32768.0, std::fmin(32767.0, v)));
+}
+
+Fit fit_of(const Tree& tree, const Dataset& d, bool held_out) {
+    double se = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    Fit f;
+    for (std::uint32_t e = 0; e < d.size(); ++e) {
+        if ((d.held_out[e] != 0) != held_out) continue;
+        double p = predicted_ms(d.phone[e], leaf_of(tree_leaf(tree, d, e)));
+        double y = d.target_ms[e];
+        se += (p - y) * (p - y);
+        sx += p, sy += y, sxx += p * p, syy += y * y, sxy += p * y;
+        ++f.count;
+    }
+    if (f.count == 0) return f;
+    double n = static_cast<double>(f.count);
+    f.rmse_ms = std::sqrt(se / n);
+    double cov = sxy / n - sx / n * sy / n, vx = sxx / n - sx / n * sx / n, vy = syy / n - sy / n * sy / n;
+    f.correlation = vx > 0 && vy > 0 ? cov / std::sqrt(vx * vy) : 0;
+    return f;
+}
+
+// The tool's own walk over the grown tree, from a segment's answers.
+std::int16_t grown_leaf_of_segment(const Tree& tree, const item* seg) {
+    const TreeNode* t = &tree.nodes[0];
+    while (t->question >= 0) {
+        Answer a = answer_question(seg, t->question);
+        bool yes = is_less_question(t->question) ? a.number < t->threshold : a.text == t->value;
+        t = &tree.nodes[yes ? t->yes : t->no];
+    }
+    return leaf_of(*t);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    o.command_line = "train-durations";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        o.command_line += " " + a;
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error("missing value after " + a);
+            o.command_line += std::string(" ") + argv[i + 1];
+            return argv[++i];
+        };
+        if (a == "--fortunes") o.fortune_dirs.push_back(next());
+        else if (a == "--man") o.man_dirs.push_back(next());
+        else if (a == "--labels") o.label_dirs.push_back(next());
+        else if (a == "--out") o.out = next();
+        else if (a == "--write-labels") o.write_labels = next();
+        else if (a == "--max-utterances") o.max_utterances = std::stoul(next());
+        else if (a == "--max-bytes") o.max_bytes = std::stoul(next());
+        else if (a == "--held-out-every") o.held_out_every = std::stoi(next());
+        else if (a == "--max-leaves") o.grow.max_leaves = std::stoi(next());
+        else if (a == "--min-leaf") o.grow.min_leaf = std::stoi(next());
+        else if (a == "--min-gain") o.grow.min_gain = std::stod(next());
+        else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            throw std::runtime_error("unknown argument " + a);
+        }
+    }
+    if (o.fortune_dirs.empty() && o.man_dirs.empty() && o.label_dirs.empty())
+        throw std::runtime_error("no training material (--fortunes, --man or --labels)");
+    if (o.held_out_every < 2) throw std::runtime_error("--held-out-every must be at least 2");
+    if (o.grow.max_leaves < 1 || o.grow.min_leaf < 1) throw std::runtime_error("--max-leaves and --min-leaf must be positive");
+    return o;
+}
+
+int run(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    FrontEnd fe;
+    std::fprintf(stderr, "front end: %s\n", fe.describe().c_str());
+
+    // ---- material ----
+    std::vector<std::string> texts;
+    std::string sources;
+    for (const std::string& d : o.fortune_dirs) {
+        auto t = read_fortunes(d, o.max_bytes);
+        std::fprintf(stderr, "%s: %zu texts\n", d.c_str(), t.size());
+        sources += (sources.empty() ? "" : ", ") + d + " (" + std::to_string(t.size()) + " texts)";
+        texts.insert(texts.end(), t.begin(), t.end());
+    }
+    for (const std::string& d : o.man_dirs) {
+        auto t = read_man_pages(d, o.max_bytes);
+        std::fprintf(stderr, "%s: %zu texts\n", d.c_str(), t.size());
+        sources += (sources.empty() ? "" : ", ") + d + " (" + std::to_string(t.size()) + " texts)";
+        texts.insert(texts.end(), t.begin(), t.end());
+    }
+    if (o.max_utterances && texts.size() > o.max_utterances) {
+        // An even spread over the material rather than its first files.
+        std::vector<std::string> kept;
+        for (std::size_t k = 0; k < o.max_utterances; ++k) kept.push_back(texts[k * texts.size() / o.max_utterances]);
+        texts.swap(kept);
+    }
+    std::vector<LabelledUtterance> labelled;
+    for (const std::string& d : o.label_dirs) {
+        auto l = read_label_dir(d);
+        std::fprintf(stderr, "%s: %zu label files\n", d.c_str(), l.size());
+        sources += (sources.empty() ? "" : ", ") + d + " (" + std::to_string(l.size()) + " label files)";
+        labelled.insert(labelled.end(), l.begin(), l.end());
+    }
+
+    // ---- examples ----
+    Dataset data;
+    std::size_t utterance_count = 0, skipped = 0;
+    std::vector<std::size_t> held_texts;  // text utterances kept aside, for the agreement check
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        testhost::TestUtterance u;
+        if (fe.build(u, texts[n]) == 0) {
+            ++skipped;
+            continue;
+        }
+        bool held = utterance_count % o.held_out_every == o.held_out_every - 1;
+        if (held && held_texts.size() < 300) held_texts.push_back(n);
+        std::vector<LabelPhone> phones;
+        relation* r = testhost::relation_of(u.get(), "Segment");
+        for (item* s = r->head; s; s = item_following(s)) {
+            const char* name = path_string(s, "name");
+            if (std::strcmp(name, "pau") == 0) {
+                phones.push_back({name, 200.0});
+                continue;
+            }
+            double ms = std::round(rule_duration_ms(s, row_mean_ms(stats_row(name))));
+            data.add(s, ms, held);
+            phones.push_back({name, ms});
+        }
+        if (!o.write_labels.empty()) {
+            char file[32];
+            std::snprintf(file, sizeof file, "utt%06zu", utterance_count);
+            write_label_file(o.write_labels, file, texts[n], phones);
+        }
+        ++utterance_count;
+        if (utterance_count % 2000 == 0)
+            std::fprintf(stderr, "\rutterances %zu/%zu, segments %zu", utterance_count, texts.size(), data.size());
+    }
+    if (!texts.empty()) std::fprintf(stderr, "\rutterances %zu, segments %zu, empty texts %zu\n", utterance_count, data.size(), skipped);
+    std::size_t aligned = 0;
+    for (const LabelledUtterance& l : labelled) {
+        testhost::TestUtterance u;
+        fe.build(u, l.text);
+        std::vector<item*> segs = ordinary_segments(u);
+        std::vector<const LabelPhone*> phones;
+        for (const LabelPhone& p : l.phones)
+            if (!is_pause_name(p.name)) phones.push_back(&p);
+        bool same = segs.size() == phones.size();
+        for (std::size_t k = 0; same && k < segs.size(); ++k) same = phones[k]->name == path_string(segs[k], "name");
+        if (!same) {
+            std::fprintf(stderr, "%s: the labels' phones differ from the front end's segments; skipped\n", l.file.c_str());
+            continue;
+        }
+        bool held = utterance_count % o.held_out_every == o.held_out_every - 1;
+        for (std::size_t k = 0; k < segs.size(); ++k) data.add(segs[k], phones[k]->ms, held);
+        ++utterance_count;
+        ++aligned;
+    }
+    if (!labelled.empty()) std::fprintf(stderr, "label files aligned: %zu of %zu\n", aligned, labelled.size());
+    if (data.size() == 0) throw std::runtime_error("no examples");
+
+    // ---- growing ----
+    std::vector<std::uint32_t> train;
+    for (std::uint32_t e = 0; e < data.size(); ++e)
+        if (!data.held_out[e]) train.push_back(e);
+    std::fprintf(stderr, "training on %zu examples, %zu held out\n", train.size(), data.size() - train.size());
+    Tree tree = grow_tree(data, train, o.grow, [](int leaves) { std::fprintf(stderr, "\rleaves %d", leaves); });
+    std::fprintf(stderr, "\n");
+    CompactTree compact = compact_tree(tree);
+
+    // ---- the plug-in's own walk must agree with the grown tree ----
+    CompactModelView view(compact);
+    std::size_t checked = 0;
+    for (std::size_t n : held_texts) {
+        testhost::TestUtterance u;
+        fe.build(u, texts[n]);
+        for (item* s : ordinary_segments(u)) {
+            std::int16_t mine = grown_leaf_of_segment(tree, s);
+            std::int16_t walked = zdur_tree_walk(&view.model, s);
+            if (mine != walked) throw std::runtime_error("the compact walk disagrees with the grown tree");
+            int row = stats_row(path_string(s, "name"));
+            if (vox::zdur_segment_ms(&view.model, s) != static_cast<int>(predicted_ms(row, walked)))
+                throw std::runtime_error("the voice's duration disagrees with the trainer's");
+            ++checked;
+        }
+    }
+
+    // ---- report ----
+    Fit train_fit = fit_of(tree, data, false), test_fit = fit_of(tree, data, true);
+    int used[kQuestionCount] = {};
+    for (const TreeNode& t : tree.nodes)
+        if (t.question >= 0) ++used[t.question];
+    int distinct = 0;
+    for (int q = 0; q < kQuestionCount; ++q) distinct += used[q] ? 1 : 0;
+    std::printf("tree: %zu nodes, %d leaves, %zu questions (%d with '<'), %zu strings\n", compact.nodes.size(),
+                compact.leaves, compact.nodes.size() - compact.leaves, compact.less_questions, compact.strings.size());
+    std::printf("questions used: %d of %d\n", distinct, kQuestionCount);
+    for (int q = 0; q < kQuestionCount; ++q) std::printf("  %5d  %s\n", used[q], kQuestions[q]);
+    std::printf("leaf range: %d to %d\n", compact.leaf_min, compact.leaf_max);
+    std::printf("fit on training examples: %zu segments, RMSE %.2f ms, correlation %.4f\n", train_fit.count,
+                train_fit.rmse_ms, train_fit.correlation);
+    std::printf("fit on held-out examples: %zu segments, RMSE %.2f ms, correlation %.4f\n", test_fit.count,
+                test_fit.rmse_ms, test_fit.correlation);
+    std::printf("walk agreement: %zu held-out segments timed identically by the voice's walk\n", checked);
+
+    if (!o.out.empty()) {
+        std::string first = "Generated by tools/train-durations (" + o.command_line + ") from " + sources + ": " +
+                            std::to_string(utterance_count) + " utterances, " + std::to_string(data.size()) +
+                            " segments" + (texts.empty() ? "" : ", rule-model targets") + ".";
+        write_tree_source(o.out, compact, first);
+        std::printf("wrote %s\n", o.out.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace brisela::train
+
+int main(int argc, char** argv) {
+    try {
+        return brisela::train::run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "train-durations: %s\n", e.what());
+        return 1;
+    }
+}

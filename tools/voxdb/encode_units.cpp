@@ -1,0 +1,479 @@
+// Stored audio units for the voice database writer: blocks of the four
+// codings, the codec set-up, Vorbis through the vorbisref helper process and
+// SILK frames from a stand-alone stream; `voxdb units` on top of them.
+#include "tools/voxdb/encode_units.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "voice/codecs.h"
+#include "voice/editions.h"
+#include "voice/scramble.h"
+
+namespace brisela::tools {
+
+namespace {
+
+void put_u16(Bytes& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+void put_u32(Bytes& b, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+bool read_whole_file(const std::string& path, Bytes* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+bool write_whole_file(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bool(out);
+}
+
+// A scratch directory removed with its files when the object goes.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char tmpl[] = "/tmp/voxdb-units-XXXXXX";
+        if (mkdtemp(tmpl)) path_ = tmpl;
+    }
+    ~ScratchDir() {
+        for (const std::string& f : files_) std::remove(f.c_str());
+        if (!path_.empty()) rmdir(path_.c_str());
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    bool ok() const { return !path_.empty(); }
+    std::string file(const std::string& name) {
+        files_.push_back(path_ + "/" + name);
+        return files_.back();
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+// Runs the helper with the arguments, waits for it; true when it answered 0.
+bool run_helper(const std::vector<std::string>& args, std::string* error) {
+    std::string helper = vorbisref_path();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(helper.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        *error = "cannot start " + helper;
+        return false;
+    }
+    if (pid == 0) {
+        execv(helper.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = helper + " " + args[0] + " failed";
+        return false;
+    }
+    return true;
+}
+
+struct Cursor {
+    const Bytes& b;
+    std::size_t pos = 0;
+    bool ok = true;
+    std::uint32_t u32() {
+        if (b.size() - pos < 4) {
+            ok = false;
+            return 0;
+        }
+        std::uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) v = (v << 8) | b[pos + std::size_t(k)];
+        pos += 4;
+        return v;
+    }
+    Bytes bytes(std::size_t n) {
+        if (b.size() - pos < n) {
+            ok = false;
+            return {};
+        }
+        Bytes out(b.begin() + static_cast<long>(pos), b.begin() + static_cast<long>(pos + n));
+        pos += n;
+        return out;
+    }
+};
+
+std::vector<std::uint16_t> ends_of(const PcmUnit& unit) {
+    if (!unit.ends.empty()) return unit.ends;
+    if (unit.samples.size() > 0xFFFF) throw std::invalid_argument("a unit holds at most 65535 samples");
+    return {static_cast<std::uint16_t>(unit.samples.size())};
+}
+
+}  // namespace
+
+Bytes pcm16_block(const PcmUnit& unit) {
+    std::vector<std::uint16_t> ends = ends_of(unit);
+    if (ends.size() > 0xFFFF) throw std::invalid_argument("too many parts");
+    Bytes b;
+    put_u16(b, static_cast<std::uint32_t>(ends.size()));
+    for (std::uint16_t e : ends) put_u16(b, e);
+    std::size_t total = ends.empty() ? 0 : ends.back();
+    if (total > unit.samples.size()) throw std::invalid_argument("ends run past the samples");
+    for (std::size_t k = 0; k < total; ++k) put_u16(b, static_cast<std::uint16_t>(unit.samples[k]));
+    return b;
+}
+
+Bytes vorbis_block(const std::vector<std::uint16_t>& ends, const std::vector<Bytes>& packets) {
+    Bytes b;
+    put_u16(b, static_cast<std::uint32_t>(ends.size()));
+    for (std::uint16_t e : ends) put_u16(b, e);
+    put_u32(b, 0);  // not read by the decoder
+    for (const Bytes& p : packets) {
+        if (p.size() > 0xFFFF) throw std::invalid_argument("a Vorbis packet above 65535 bytes");
+        put_u16(b, static_cast<std::uint32_t>(p.size()));
+        b.insert(b.end(), p.begin(), p.end());
+    }
+    return b;
+}
+
+Bytes vorbis_xor_block(const std::vector<Bytes>& packets, std::uint32_t identity) {
+    Bytes b;
+    for (const Bytes& p : packets) {
+        if (p.size() > 0xFF) throw std::invalid_argument("a scrambled Vorbis packet above 255 bytes");
+        b.push_back(static_cast<std::uint8_t>(p.size()));
+        Bytes copy = p;
+        vox::scramble_block(identity, copy.data(), copy.size());
+        b.insert(b.end(), copy.begin(), copy.end());
+    }
+    return b;
+}
+
+Bytes silk_xor_block(const std::vector<Bytes>& frames, std::uint32_t identity) {
+    Bytes b;
+    for (const Bytes& f : frames) {
+        if (f.size() > vox::kSilkMaxFrameBytes) throw std::invalid_argument("a SILK frame above 5120 bytes");
+        put_u16(b, static_cast<std::uint32_t>(f.size()));
+        Bytes copy = f;
+        vox::scramble_block(identity, copy.data(), copy.size());
+        b.insert(b.end(), copy.begin(), copy.end());
+    }
+    return b;
+}
+
+Bytes vorbis_setup_section(const std::vector<Bytes>& headers) {
+    if (headers.size() != 3) throw std::invalid_argument("three header packets");
+    Bytes b;
+    for (const Bytes& h : headers) {
+        if (h.size() > 0xFFFF) throw std::invalid_argument("a header packet above 65535 bytes");
+        put_u16(b, static_cast<std::uint32_t>(h.size()));
+        b.insert(b.end(), h.begin(), h.end());
+    }
+    return b;
+}
+
+Bytes vorbis_xor_setup_section(const std::vector<Bytes>& headers, std::uint32_t identity) {
+    Bytes b = vorbis_setup_section(headers);
+    vox::scramble_block(identity, b.data(), b.size());
+    return b;
+}
+
+std::string vorbisref_path() {
+    if (const char* p = std::getenv("BRISELA_VORBISREF")) return p;
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "vorbisref";
+    buf[n] = '\0';
+    std::string path(buf);
+    auto slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/vorbisref";
+}
+
+bool vorbis_encode(const std::vector<PcmUnit>& units, std::uint32_t sample_rate, float quality,
+                   VorbisStreams* out, std::string* error) {
+    ScratchDir dir;
+    if (!dir.ok()) {
+        *error = "cannot make a scratch directory";
+        return false;
+    }
+    std::string packets_path = dir.file("units.pkt");
+    std::vector<std::string> args = {"encode", std::to_string(sample_rate), std::to_string(quality), packets_path};
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        Bytes raw;
+        for (std::int16_t s : units[u].samples) put_u16(raw, static_cast<std::uint16_t>(s));
+        raw.resize(raw.size() + 2 * 2048, 0);
+        std::string path = dir.file("unit" + std::to_string(u) + ".raw");
+        if (!write_whole_file(path, raw)) {
+            *error = "cannot write " + path;
+            return false;
+        }
+        args.push_back(path);
+    }
+    if (!run_helper(args, error)) return false;
+    Bytes file;
+    if (!read_whole_file(packets_path, &file)) {
+        *error = "no packet file";
+        return false;
+    }
+    Cursor c{file};
+    std::uint32_t streams = c.u32();
+    out->headers.clear();
+    out->packets.clear();
+    for (int k = 0; k < 3; ++k) out->headers.push_back(c.bytes(c.u32()));
+    for (std::uint32_t s = 0; s < streams && c.ok; ++s) {
+        std::vector<Bytes> packets;
+        std::uint32_t count = c.u32();
+        for (std::uint32_t p = 0; p < count && c.ok; ++p) packets.push_back(c.bytes(c.u32()));
+        out->packets.push_back(std::move(packets));
+    }
+    if (!c.ok || out->packets.size() != units.size()) {
+        *error = "malformed packet file";
+        return false;
+    }
+    return true;
+}
+
+bool vorbis_reference_decode(const VorbisStreams& streams, std::vector<std::vector<std::int16_t>>* out,
+                             std::string* error) {
+    ScratchDir dir;
+    if (!dir.ok()) {
+        *error = "cannot make a scratch directory";
+        return false;
+    }
+    Bytes file;
+    put_u32(file, static_cast<std::uint32_t>(streams.packets.size()));
+    for (const Bytes& h : streams.headers) {
+        put_u32(file, static_cast<std::uint32_t>(h.size()));
+        file.insert(file.end(), h.begin(), h.end());
+    }
+    for (const auto& packets : streams.packets) {
+        put_u32(file, static_cast<std::uint32_t>(packets.size()));
+        for (const Bytes& p : packets) {
+            put_u32(file, static_cast<std::uint32_t>(p.size()));
+            file.insert(file.end(), p.begin(), p.end());
+        }
+    }
+    std::string in_path = dir.file("in.pkt"), out_path = dir.file("out.raw");
+    if (!write_whole_file(in_path, file)) {
+        *error = "cannot write " + in_path;
+        return false;
+    }
+    if (!run_helper({"decode", in_path, out_path}, error)) return false;
+    Bytes decoded;
+    if (!read_whole_file(out_path, &decoded)) {
+        *error = "no decoded file";
+        return false;
+    }
+    Cursor c{decoded};
+    out->clear();
+    for (std::size_t s = 0; s < streams.packets.size() && c.ok; ++s) {
+        std::uint32_t n = c.u32();
+        Bytes raw = c.bytes(2 * std::size_t{n});
+        std::vector<std::int16_t> samples(n);
+        for (std::uint32_t k = 0; k < n && c.ok; ++k)
+            samples[k] = static_cast<std::int16_t>(raw[2 * k] | (raw[2 * k + 1] << 8));
+        out->push_back(std::move(samples));
+    }
+    if (!c.ok) {
+        *error = "malformed decoded file";
+        return false;
+    }
+    return true;
+}
+
+bool read_silk_stream(const Bytes& stream, std::vector<Bytes>* frames, std::string* error) {
+    static const char kMagic[] = "#!SILK_V3";
+    std::size_t pos = !stream.empty() && stream[0] == 0x02 ? 1 : 0;
+    if (stream.size() < pos + 9 || std::memcmp(stream.data() + pos, kMagic, 9) != 0) {
+        *error = "not a SILK stream";
+        return false;
+    }
+    pos += 9;
+    frames->clear();
+    while (stream.size() - pos >= 2) {
+        auto size = static_cast<std::int16_t>(stream[pos] | (stream[pos + 1] << 8));
+        pos += 2;
+        if (size < 0) break;
+        if (stream.size() - pos < std::size_t(size)) {
+            *error = "SILK stream cut inside a frame";
+            return false;
+        }
+        frames->emplace_back(stream.begin() + static_cast<long>(pos),
+                             stream.begin() + static_cast<long>(pos + std::size_t(size)));
+        pos += std::size_t(size);
+    }
+    return true;
+}
+
+bool encode_units(std::uint32_t codec, std::uint32_t sample_rate, std::uint32_t identity,
+                  const std::vector<PcmUnit>& pcm, const EncodeOptions& options, EncodedUnits* out,
+                  std::string* error) {
+    out->setup.clear();
+    out->blocks.clear();
+    out->units.clear();
+    std::vector<Bytes> blocks;
+    std::vector<std::uint32_t> sample_counts;
+    try {
+        switch (codec) {
+        case vox::kCodecPcm16:
+            for (const PcmUnit& u : pcm) {
+                blocks.push_back(pcm16_block(u));
+                sample_counts.push_back(ends_of(u).empty() ? 0 : ends_of(u).back());
+            }
+            break;
+        case vox::kCodecVorbis:
+        case vox::kCodecVorbisXor: {
+            VorbisStreams streams;
+            if (!vorbis_encode(pcm, sample_rate, options.vorbis_quality, &streams, error)) return false;
+            bool is_scrambled = codec == vox::kCodecVorbisXor;
+            out->setup = is_scrambled ? vorbis_xor_setup_section(streams.headers, identity)
+                                      : vorbis_setup_section(streams.headers);
+            for (std::size_t u = 0; u < pcm.size(); ++u) {
+                blocks.push_back(is_scrambled ? vorbis_xor_block(streams.packets[u], identity)
+                                              : vorbis_block(ends_of(pcm[u]), streams.packets[u]));
+                sample_counts.push_back(static_cast<std::uint32_t>(pcm[u].samples.size()));
+            }
+            break;
+        }
+        case vox::kCodecSilkXor:
+            for (const auto& frames : options.silk_units) {
+                blocks.push_back(silk_xor_block(frames, identity));
+                sample_counts.push_back(0);
+            }
+            break;
+        default: *error = "unknown codec " + std::to_string(codec); return false;
+        }
+    } catch (const std::invalid_argument& e) {
+        *error = e.what();
+        return false;
+    }
+    for (std::size_t u = 0; u < blocks.size(); ++u) {
+        out->units.push_back({static_cast<std::uint32_t>(out->blocks.size()),
+                              static_cast<std::uint32_t>(blocks[u].size()), sample_counts[u]});
+        out->blocks.insert(out->blocks.end(), blocks[u].begin(), blocks[u].end());
+    }
+    return true;
+}
+
+void add_units(VoxdbSpec& spec, const EncodedUnits& units) {
+    spec.remove(1).remove(2);
+    // Section 1 first, so that it stays the first section of the file.
+    spec.sections.insert(spec.sections.begin(), VoxdbSection{1, units.blocks, {}, {}});
+    spec.sections.insert(spec.sections.begin() + 1, VoxdbSection{2, units.setup, {}, {}});
+}
+
+namespace {
+
+constexpr char kUnitsUsage[] =
+    "usage: voxdb units --codec 2|8|12|14 [--rate HZ] [--identity N] [--quality Q]\n"
+    "                   [--diphones a-b,c-d,...] OUT INPUT...\n"
+    "  INPUT: 16-bit little-endian mono PCM (codecs 2, 8, 12), or a SILK stream (14)\n"
+    "  prints one line per unit: OFFSET:LENGTH of its block in the file\n";
+
+int units_usage(const std::string& why) {
+    std::fprintf(stderr, "voxdb units: %s\n%s", why.c_str(), kUnitsUsage);
+    return 2;
+}
+
+bool parse_number(const std::string& text, std::uint32_t* out) {
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0' || v > 0xFFFFFFFFull || text[0] == '-') return false;
+    *out = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int run_units(int argc, char** argv) {
+    std::uint32_t codec = 0, rate = 22050, identity = vox::kEditionIdentities[0];
+    float quality = 0.0f;
+    std::vector<std::string> diphones = {"pau-a", "a-pau"};
+    std::vector<std::string> positional;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= argc) return false;
+            *v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--codec") {
+            if (!value(&v) || !parse_number(v, &codec)) return units_usage("--codec takes a number");
+        } else if (arg == "--rate") {
+            if (!value(&v) || !parse_number(v, &rate)) return units_usage("--rate takes a number");
+        } else if (arg == "--identity") {
+            if (!value(&v) || !parse_number(v, &identity)) return units_usage("--identity takes a number");
+        } else if (arg == "--quality") {
+            if (!value(&v)) return units_usage("--quality takes a number");
+            quality = std::strtof(v.c_str(), nullptr);
+        } else if (arg == "--diphones") {
+            if (!value(&v)) return units_usage("--diphones takes a list");
+            diphones.clear();
+            std::size_t start = 0;
+            while (start <= v.size()) {
+                std::size_t comma = v.find(',', start);
+                std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (!part.empty()) diphones.push_back(part);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return units_usage("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 2) return units_usage("an output and at least one input are needed");
+    std::vector<PcmUnit> pcm;
+    EncodeOptions options;
+    options.vorbis_quality = quality;
+    for (std::size_t k = 1; k < positional.size(); ++k) {
+        Bytes raw;
+        if (!read_whole_file(positional[k], &raw)) return units_usage("cannot read " + positional[k]);
+        if (codec == vox::kCodecSilkXor) {
+            std::vector<Bytes> frames;
+            std::string error;
+            if (!read_silk_stream(raw, &frames, &error)) return units_usage(positional[k] + ": " + error);
+            options.silk_units.push_back(std::move(frames));
+        } else {
+            PcmUnit u;
+            for (std::size_t b = 0; b + 1 < raw.size(); b += 2)
+                u.samples.push_back(static_cast<std::int16_t>(raw[b] | (raw[b + 1] << 8)));
+            pcm.push_back(std::move(u));
+        }
+    }
+    EncodedUnits units;
+    std::string error;
+    if (!encode_units(codec, rate, identity, pcm, options, &units, &error)) return units_usage(error);
+    VoxdbSpec spec = minimal_voice_spec(vox::kVoiceName, identity, diphones);
+    spec.codec = codec;
+    spec.sample_rate = rate;
+    add_units(spec, units);
+    Bytes file;
+    try {
+        file = write_voxdb(spec);
+    } catch (const std::invalid_argument& e) {
+        return units_usage(e.what());
+    }
+    if (!write_voxdb_file(positional[0], spec)) return units_usage("cannot write " + positional[0]);
+    // Section 1 is the first directory entry (layout D): its offset at byte 108.
+    std::size_t first = std::size_t(file[108]) | std::size_t(file[109]) << 8 | std::size_t(file[110]) << 16 |
+                        std::size_t(file[111]) << 24;
+    for (const StoredUnit& u : units.units)
+        std::printf("%zu:%u\n", first + u.offset, u.length_bytes);
+    return 0;
+}
+
+}  // namespace brisela::tools
