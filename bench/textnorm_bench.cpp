@@ -5,9 +5,10 @@
 // The text is every *.fortunes file of /usr/share/games/fortunes/es/
 // (Debian's fortunes-es, installed by scripts/setup-bench.sh), converted from
 // UTF-8 to ISO-8859-15 and cut into tokens by the test host's tokenizer with
-// the language's "text_" sets. Each iteration reads a freshly cut utterance
-// (the cutting is not timed), because the function writes features on the
-// tokens it reads. Without the fortunes the benchmark reports an error.
+// the language's "text_" sets, one utterance per fortune as a host makes one
+// per passage. Each iteration reads freshly cut utterances (the cutting is not
+// timed), because the function writes features on the tokens it reads.
+// Without the fortunes the benchmark reports an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +58,23 @@ const std::string& fortunes_text() {
     return text;
 }
 
+// The fortunes, one text each (a fortune file separates them by "%" lines).
+std::vector<std::string> split_fortunes(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (line == "%") {
+            if (!current.empty()) out.push_back(current);
+            current.clear();
+        } else {
+            current += line + "\n";
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
 std::uint64_t fnv1a(std::uint64_t h, const char* text) {
     for (const char* p = text; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
     return (h ^ ' ') * 1099511628211ull;
@@ -73,32 +91,38 @@ void BM_TokenToWords(benchmark::State& state) {
     auto call = reinterpret_cast<ItemFn>(
         core::value_as_object(core::features_get(lang.feats(), "tokentowords_func"), kTypeItemFunc));
 
+    const std::vector<std::string> fortunes = split_fortunes(text);
     std::int64_t tokens = 0;
     std::int64_t words = 0;
     std::uint64_t allocations = 0;
-    std::uint64_t hash = 1469598103934665603ull;
+    std::uint64_t hash = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto* utt = new testhost::TestUtterance;
-        testhost::append_tokens(utt->get(), text.c_str(), lang.record());
-        relation* r = testhost::relation_of(utt->get(), "Token");
+        std::vector<testhost::TestUtterance*> utts;
+        for (const std::string& f : fortunes) {
+            utts.push_back(new testhost::TestUtterance);
+            testhost::append_tokens(utts.back()->get(), f.c_str(), lang.record());
+        }
         hash = 1469598103934665603ull;
         state.ResumeTiming();
 
         const std::uint64_t before = testhost::allocation_count();
-        for (item* t = r->head; t; t = t->next) {
-            val* list = call(t);
-            for (val* c = list; c; c = core::value_tail(c)) {
-                hash = fnv1a(hash, core::value_as_string(core::value_head(c)));
-                ++words;
+        for (testhost::TestUtterance* u : utts) {
+            relation* r = testhost::relation_of(u->get(), "Token");
+            for (item* t = r ? r->head : nullptr; t; t = t->next) {
+                val* list = call(t);
+                for (val* c = list; c; c = core::value_tail(c)) {
+                    hash = fnv1a(hash, core::value_as_string(core::value_head(c)));
+                    ++words;
+                }
+                core::value_release(list);
+                ++tokens;
             }
-            core::value_release(list);
-            ++tokens;
         }
         allocations += testhost::allocation_count() - before;
 
         state.PauseTiming();
-        delete utt;
+        for (testhost::TestUtterance* u : utts) delete u;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(tokens);
@@ -107,7 +131,7 @@ void BM_TokenToWords(benchmark::State& state) {
     state.counters["allocs_per_token"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(tokens, 1));
     state.counters["hash_low32"] = static_cast<double>(hash & 0xFFFFFFFFu);
-    state.SetLabel("fortunes-es, " + std::to_string(text.size()) + " bytes");
+    state.SetLabel("fortunes-es, " + std::to_string(fortunes.size()) + " fortunes, " + std::to_string(text.size()) + " bytes");
 }
 BENCHMARK(BM_TokenToWords)->Unit(benchmark::kMillisecond);
 

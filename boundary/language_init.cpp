@@ -50,9 +50,9 @@ extern "C" void spanish_language_init(language* lang) {
     features_set(f, "wordtosegments_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(phonology::wordtosegments_func)));
     features_set(f, "syl_boundaries_func", value_from_object(kTypePhoneFunc, reinterpret_cast<const void*>(phonology::syl_boundaries_func)));
     features_set(f, "postlex_func", value_from_object(kTypeUttFunc, reinterpret_cast<const void*>(phonology::postlex_func)));
-    // "xsampa_to_xquenz_func" (xsampafunc)
-    // "xquenz_to_xsampa_rules" (userdata)
-    // "xquenz_stress_info" (userdata)
+    features_set(f, "xsampa_to_xquenz_func", value_from_object(kTypeXsampaFunc, reinterpret_cast<const void*>(phonology::xsampa_to_xquenz_func)));
+    features_set(f, "xquenz_to_xsampa_rules", value_from_object(kTypeUserdata, phonology::xquenz_to_xsampa_rules()));
+    features_set(f, "xquenz_stress_info", value_from_object(kTypeUserdata, phonology::xquenz_stress_info()));
     features_set(f, "phrasesylendtone_func", value_from_object(kTypeItemFunc, reinterpret_cast<const void*>(phonology::phrasesylendtone_func)));
 
     features* ff = lang->ffuncs;

@@ -2,6 +2,7 @@
 // resources, the opened voice database and the blacklists, in build order.
 #include "boundary/boundary.h"
 #include "core/core.h"
+#include "phonology/phonology.h"
 #include "voice/voice.h"
 
 namespace brisela::boundary {
@@ -25,10 +26,10 @@ voice* build_voice(const char* path) {
     v->feats = features_new();
     features* f = v->feats;
     for (const DescriptionEntry& e : kVoiceDescription) features_set_string(f, e.name, e.text);
-    // "vox_lexicon" (lexicon, 27)
+    features_set(f, "vox_lexicon", value_from_object(kTypeLexicon, phonology::voice_lexicon()));
     features_set_float(f, "duration_stretch", 1.0f);
-    // "duration_func" (uttfunc)
-    // "zdur_cart" (zdur_cart, 53)
+    features_set(f, "duration_func", value_from_object(kTypeUttFunc, reinterpret_cast<const void*>(&vox::duration_func)));
+    features_set(f, "zdur_cart", value_from_object(kTypeZdurCart, &vox::kBuiltinDurationModel));
 
     if (!vox::load_diphonedb(f, path)) {
         destroy_voice(v);

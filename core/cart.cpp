@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/features.h"
 #include "core/items.h"
@@ -35,8 +36,14 @@ bool answer_is_true(std::uint8_t op, const val* answer, const val* operand) {
     case kOpInList: return is_list_cell(operand) && value_list_contains(answer, operand) != 0;
     case kOpLessThan: return value_less_than(answer, operand) != 0;
     case kOpGreaterThan: return value_greater_than(answer, operand) != 0;
-    case kOpMatchesPattern:
-        return regexp_match(kTreePatterns[value_as_int(operand)], value_as_string(answer)) != 0;
+    case kOpMatchesPattern: {
+        // An index outside the table is a missing pattern: no match, and no
+        // read past the table.
+        const char* text = value_as_string(answer);
+        const std::int32_t index = value_as_int(operand);
+        if (index < 0 || index >= static_cast<std::int32_t>(std::size(kTreePatterns))) return false;
+        return regexp_match(kTreePatterns[index], text) != 0;
+    }
     default: fatal_exit();
     }
 }

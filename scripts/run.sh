@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh 64 >/dev/null
-./build/brisela info
+./build/brisela words "El 25/12/2010 a las 10:30 pagué €3,50 por el libro. ¿Vienes mañana?"

@@ -48,8 +48,9 @@ void append_expansion(WordList& out, item* token, const char* text) {
         const bool is_marked = text_equals(nsw, "nide");
         const bool is_plain = nsw[0] == '\0';
         const std::size_t n = std::strlen(text);
+        const bool digit = has_digit(text);
 
-        if (regexp_match(&digits_pattern, text) == 1) {
+        if (matches_if_possible(digits_pattern, text, digit)) {
             if ((text[0] == '0' && n > 1) || (is_marked && n >= 5)) {
                 append_spelling(out, text, n);
             } else {
@@ -57,14 +58,14 @@ void append_expansion(WordList& out, item* token, const char* text) {
             }
             break;
         }
-        if (regexp_match(&ordinal_number_pattern, text) == 1) {
+        if (matches_if_possible(ordinal_number_pattern, text, digit)) {
             const char last = text[n - 1];
             unsigned flags = NumberFlags::ordinal;
             if (last == 'a' || last == '\xAA') flags |= NumberFlags::feminine;
             append_amount(out, text, n - 1, flags);
             break;
         }
-        if (is_plain && regexp_match(&number_pattern, text) == 1) {
+        if (is_plain && matches_if_possible(number_pattern, text, digit)) {
             append_decimal(out, token, text, 0);
             break;
         }
@@ -81,7 +82,7 @@ void append_expansion(WordList& out, item* token, const char* text) {
             }
             break;
         }
-        if (is_plain && regexp_match(&dotted_letters_pattern, text) == 1) {
+        if (is_plain && matches_if_possible(dotted_letters_pattern, text, std::strchr(text, '.') != nullptr)) {
             const bool ends_in_period = text[n - 1] == '.';
             const bool punc_period = item_feature_has(token, "punc") && item_feature_string(token, "punc")[0] == '.';
             if (ends_in_period || punc_period) {

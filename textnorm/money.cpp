@@ -27,7 +27,12 @@ const data::CurrencyRow* currency_row(const char* code) {
     return nullptr;
 }
 
+// "1" or "01"; a sign before them (read as "menos"/"más") does not change the unit's number.
 bool is_one(const char* text, std::size_t n) {
+    if (n > 1 && (text[0] == '-' || text[0] == '+')) {
+        ++text;
+        --n;
+    }
     return (n == 1 && text[0] == '1') || (n == 2 && text[0] == '0' && text[1] == '1');
 }
 

@@ -43,10 +43,11 @@ void take_intonation_marker(item* token) {
 
 // The words of the driver's own tests, or none when no test holds.
 val* classify_token(item* token, const char* name) {
-    if (matches(time_pattern, name)) return time_to_words(token, name);
+    const bool digit = has_digit(name);
+    if (matches_if_possible(time_pattern, name, digit)) return time_to_words(token, name);
 
-    const bool is_mdy = matches(date_mdy_pattern, name);
-    const bool is_dmy = matches(date_dmy_pattern, name);
+    const bool is_mdy = matches_if_possible(date_mdy_pattern, name, digit);
+    const bool is_dmy = matches_if_possible(date_dmy_pattern, name, digit);
     if (is_mdy || is_dmy) {
         const char* order;
         if (text_equals(path_string(token, "language_code"), "es-US")) {
@@ -56,9 +57,9 @@ val* classify_token(item* token, const char* name) {
         }
         return date_to_words(token, name, order);
     }
-    if (matches(date_ymd_pattern, name)) return date_to_words(token, name, "ymd");
+    if (matches_if_possible(date_ymd_pattern, name, digit)) return date_to_words(token, name, "ymd");
 
-    if (matches(amount_code_pattern, name)) {
+    if (matches_if_possible(amount_code_pattern, name, digit)) {
         const std::size_t n = std::strlen(name);
         char* amount = copy_bytes(name, n - 3);
         val* words = money_to_words(token, amount, name + n - 3);
@@ -66,9 +67,11 @@ val* classify_token(item* token, const char* name) {
         return words;
     }
 
-    // "$3 millones": the currency is read after the scale word.
-    const char* previous = path_string(token, "p.name");
-    if (matches(scale_word_pattern, name) && matches(symbol_amount_pattern, previous)) {
+    // "$3 millones": the currency is read after the scale word. The neighbours
+    // are looked at only for scale words (a path walks the relation).
+    const bool is_scale_word = matches_if_possible(scale_word_pattern, name, may_be_scale_word(name));
+    const char* previous = is_scale_word ? path_string(token, "p.name") : "";
+    if (is_scale_word && matches(symbol_amount_pattern, previous)) {
         WordList out;
         out.add(name);
         if (!(text_equals(name, "mil") && text_equals(path_string(token, "n.name"), "millones"))) {
@@ -85,7 +88,7 @@ val* classify_token(item* token, const char* name) {
             return out.take();
         }
     }
-    if (matches(symbol_amount_pattern, name)) {
+    if (matches_if_possible(symbol_amount_pattern, name, digit)) {
         if (matches(scale_word_pattern, path_string(token, "n.name"))) {
             return decimal_to_words(token, name + 1, NumberFlags::apocope);
         }

@@ -4,6 +4,7 @@
 // Private to textnorm/.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
 #include "boundary/utterance.h"
@@ -45,6 +46,28 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool text_equals(const char* a, const char* b) {
     while (*a && *a == *b) ++a, ++b;
     return *a == *b;
+}
+
+inline bool has_digit(const char* text) {
+    for (; *text; ++text) {
+        if (is_digit(*text)) return true;
+    }
+    return false;
+}
+// regexp_match guarded by a cheap test that every matching text passes (a
+// digit for the number patterns, a period for dotted letters, the first
+// letters of the scale words): when the test fails the match is skipped. The
+// plain form is regexp_match alone; debug builds run it and check agreement.
+inline bool matches_if_possible(const core::compiled_regexp& pattern, const char* text, bool is_possible) {
+    if (!is_possible) {
+        assert(core::regexp_match(&pattern, text) == 0);
+        return false;
+    }
+    return core::regexp_match(&pattern, text) == 1;
+}
+// Every scale word begins "mil" or "bil".
+inline bool may_be_scale_word(const char* text) {
+    return text[0] && (text[0] == 'm' || text[0] == 'b') && text[1] == 'i' && text[2] == 'l';
 }
 
 // ---- appending forms ----

@@ -103,6 +103,8 @@ TEST(Cart, PatternQuestionUsesTheTreePatternTable) {
     EXPECT_STREQ(q.ask(u.token("x")), "yes");
     EXPECT_STREQ(q.ask(u.token("J.R.")), "no");
     EXPECT_STREQ(q.ask(u.token("JR")), "no");
+    OneQuestion outside("name", 4, const_int_value(1));  // no pattern at index 1
+    EXPECT_STREQ(outside.ask(u.token("x")), "no");
 }
 
 TEST(Cart, EachDistinctPathIsEvaluatedOncePerCall) {

@@ -100,9 +100,9 @@ TEST(Features, PrivateHeapSetLivesOnItsHeap) {
 TEST(FeaturesDeathTest, MissingNameThroughFatalGetter) {
     features* set = features_new();
     EXPECT_EXIT(features_get_int(set, "absent"), testing::ExitedWithCode(255), "^$");
-    features_set_string(set, "s", "x");
-    EXPECT_EXIT(features_get_int_or(set, "s", 0) + features_get_float(set, "missing"),
-                testing::ExitedWithCode(255), "^$");
+    features_set(set, "o", value_from_object(kTypeUserdata, set));
+    EXPECT_EXIT(features_get_int_or(set, "o", 0), testing::ExitedWithCode(255), "^$");  // wrong kind
+    EXPECT_EXIT(features_get_float(set, "missing"), testing::ExitedWithCode(255), "^$");
     features_delete(set);
 }
 

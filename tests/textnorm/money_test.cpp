@@ -49,6 +49,8 @@ const MoneyCase kMoneyCases[] = {
     {"money.25", "$1,5", "un d\xF3lar y cincuenta centavos", "un d\xF3lar y cincuenta centavos",
      "only dot grouping fits, under every language code"},
     {"money.26", "$2.000,75", SAME("dos mil d\xF3lares y setenta y cinco centavos"), ""},
+    {"money.27", "$-1,50", SAME("menos un d\xF3lar y cincuenta centavos"), "the sign keeps the unit singular"},
+    {"money.28", "-1EUR", SAME("menos un euro"), ""},
 };
 #undef SAME
 

@@ -71,6 +71,7 @@ public:
     }
 
     std::string words(item* token) { return fn_ ? join_words(fn_(token)) : std::string("<no function>"); }
+    val* call(item* token) { return fn_ ? fn_(token) : nullptr; }  // the list itself
 
     // Every token of the sentence read in order; the words of each token.
     std::vector<std::string> read(const char* text) {

@@ -8,6 +8,12 @@ namespace {
 using namespace core;
 using voxtest::Index;
 
+// Cases print as their id.
+template <class T>
+auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
+    *os << c.id;
+}
+
 struct FindCase {
     const char* id;
     std::vector<std::string> index;  // sorted as the file stores them

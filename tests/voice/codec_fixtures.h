@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "core/core.h"
 #include "tools/voxdb/encode_units.h"
 #include "voice/codecs.h"
+#include "voice/scramble.h"
 #include "voice/voice.h"
 
 namespace brisela::voxtest {

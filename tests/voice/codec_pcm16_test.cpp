@@ -6,6 +6,12 @@ namespace brisela {
 namespace {
 using namespace voxtest;
 
+// Cases print as their id.
+template <class T>
+auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
+    *os << c.id;
+}
+
 struct SlotCase {
     std::uint32_t codec;
     bool has_open, has_parts, has_samples;

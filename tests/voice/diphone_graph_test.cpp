@@ -10,6 +10,12 @@ using namespace core;
 using voxtest::Index;
 using voxtest::make_segment;
 
+// Cases print as their id.
+template <class T>
+auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
+    *os << c.id;
+}
+
 class GraphTest : public testing::Test {
 protected:
     void build_voice(const std::vector<std::string>& names) {

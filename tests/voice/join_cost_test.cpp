@@ -11,6 +11,12 @@
 namespace brisela {
 namespace {
 
+// Cases print as their id.
+template <class T>
+auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
+    *os << c.id;
+}
+
 // Named byte positions of the description's byte groups.
 enum Field { kTrioPrev, kTrio, kTrioNext, kClass, kPairPrev, kPair, kGradeC, kGradeD, kFlagE, kFlagF,
              kFlagI, kGradeJ, kGradeK, kFlagL, kFlagM, kGradeN, kGradeO, kMarkPrev, kMark, kMarkNext };

@@ -9,6 +9,12 @@
 namespace brisela {
 namespace {
 
+// Cases print as their id.
+template <class T>
+auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
+    *os << c.id;
+}
+
 struct ScrambleCase {
     const char* id;
     std::vector<std::uint8_t> clear;
@@ -56,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Scramble, ScrambleTest, testing::ValuesIn(kCases), [](c
 });
 
 TEST(Scramble, KeyHoldsTheIdentityAndTheTrailingBytes) {
-    const std::uint8_t block[] = {9, 9, 9, 9, 9, 9, 9, 0xAB, 0xCD, 0xEF};
+    const std::uint8_t block[] = {1, 2, 3, 4, 5, 6, 7, 0xAB, 0xCD, 0xEF};
     std::uint8_t key[vox::kScrambleKeyBytes];
     EXPECT_EQ(vox::scramble_key(0x11223344u, block, 7, key), 3u);
     EXPECT_EQ(std::vector<std::uint8_t>(key, key + 8),
-              (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 9, 9, 0xAB, 0}));
+              (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 5, 6, 7, 0}));
     EXPECT_EQ(vox::scramble_key(0x11223344u, block, 4, key), 0u);
     EXPECT_EQ(std::vector<std::uint8_t>(key, key + 8),
               (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0}));

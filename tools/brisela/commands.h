@@ -21,8 +21,15 @@ std::string plugin_path();
 std::string default_voice_dir();
 
 int run_info(const Args& args);
+int run_voxdb(const Args& args);
+int run_graph(const Args& args);
+int run_unit(const Args& args);
 int run_regexp(const Args& args);
 int run_tokens(const Args& args);
 int run_words(const Args& args);
+int run_phones(const Args& args);
+int run_xsampa(const Args& args);
+int run_silk_decode(const Args& args);
+int run_utt(const Args& args);
 
 }  // namespace brisela::tools

@@ -18,6 +18,13 @@ const Command kCommands[] = {
     {"regexp", "regexp --list | regexp [--latin1] NAME TEXT   stored patterns: sizes, or 1/0 for a match", run_regexp},
     {"tokens", "tokens [--latin1] TEXT   one line per token: whitespace|prepunctuation|name|postpunctuation", run_tokens},
     {"words", "words [--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] TEXT   each token read as words", run_words},
+    {"voxdb", "voxdb PATH               a voice database: header, sections, codec, identity, diphones, \"content\"", run_voxdb},
+    {"graph", "graph [--voice V] [--min-distance N] PHONES...   diphone candidates with join class and marks", run_graph},
+    {"unit", "unit [--voice V] --block OFFSET:LENGTH [--skip S] [--count C] OUT.wav   decode one stored block", run_unit},
+    {"phones", "phones [--lang es-ES|es-US] [--xsampa] [--utt] [--json] TEXT   each word's phones; --utt the whole utterance", run_phones},
+    {"xsampa", "xsampa TEXT              the phone list of an X-SAMPA text", run_xsampa},
+    {"silk-decode", "silk-decode [--rate HZ] [--wav] IN.silk OUT   decode a speech stream file to PCM (or WAV)", run_silk_decode},
+    {"utt", "utt [--voice PATH] [--json] TEXT   every segment of the utterance with its duration and end", run_utt},
     {"help", "help                     this list", run_help},
 };
 

@@ -120,6 +120,24 @@ std::string roff_text(const std::string& line) {
     return out;
 }
 
+// Whether a paragraph reads as Spanish: the manual pages hold untranslated
+// English paragraphs, which would teach the tree English words spelt by the
+// Spanish rules. Counts the commonest function words of each language.
+bool looks_spanish(const std::string& latin9) {
+    static const char* const kSpanish[] = {"de", "la", "el", "que", "en", "los", "se", "las", "del", "un", "una",
+                                           "por", "con", "para", "es", "no", "al", "si", "o", "y"};
+    static const char* const kEnglish[] = {"the", "of", "and", "to", "is", "in", "that", "for", "are", "with",
+                                           "this", "be", "by", "it", "or", "an", "as", "if", "not", "on"};
+    std::istringstream words(latin9);
+    int spanish = 0, english = 0, total = 0;
+    for (std::string w; words >> w;) {
+        ++total;
+        for (const char* s : kSpanish) spanish += w == s;
+        for (const char* e : kEnglish) english += w == e;
+    }
+    return total < 4 ? english == 0 : spanish > english && spanish * 12 >= total;
+}
+
 std::string strip_quotes(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -153,6 +171,9 @@ std::vector<std::string> read_fortunes(const std::string& dir, std::size_t max_b
 
 std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_bytes) {
     std::vector<std::string> out;
+    auto add_spanish = [&](const std::string& paragraph) {
+        if (looks_spanish(utf8_to_latin9(paragraph))) add_texts(out, paragraph, max_bytes);
+    };
     for (const std::string& section : list_dir(dir)) {
         std::string sdir = dir + "/" + section;
         if (!is_dir(sdir)) continue;
@@ -175,14 +196,14 @@ std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_
                     bool breaks = req == "PP" || req == "P" || req == "LP" || req == "SH" || req == "SS" ||
                                   req == "TP" || req == "IP" || req == "sp" || req == "br" || req == "HP";
                     if (breaks) {
-                        add_texts(out, paragraph, max_bytes);
+                        add_spanish(paragraph);
                         paragraph.clear();
                     }
                     continue;  // requests and their arguments (headings, option names) are not running text
                 }
                 if (in_example || line.empty()) {
                     if (line.empty()) {
-                        add_texts(out, paragraph, max_bytes);
+                        add_spanish(paragraph);
                         paragraph.clear();
                     }
                     continue;
@@ -190,7 +211,7 @@ std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_
                 paragraph += strip_quotes(roff_text(line)) + "\n";
             }
             pclose(p);
-            add_texts(out, paragraph, max_bytes);
+            add_spanish(paragraph);
         }
     }
     return out;

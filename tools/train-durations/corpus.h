@@ -14,7 +14,8 @@ namespace brisela::train {
 std::vector<std::string> read_fortunes(const std::string& dir, std::size_t max_bytes);
 // Utterance texts of the manual pages (gzip-compressed roff) under dir
 // (man1/, man5/, ...): the running text of each paragraph, with requests,
-// font changes and escapes removed.
+// font changes and escapes removed; paragraphs that do not read as Spanish
+// (untranslated English ones) are left out.
 std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_bytes);
 
 // One phone of a label file: its name and its duration in milliseconds.

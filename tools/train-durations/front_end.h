@@ -1,13 +1,13 @@
-// A host-side front end for training: a sentence of text becomes an utterance
-// with tokens, words, phrases, syllables, segments and pauses, built the way
-// a host builds it, through the language's own installed functions
-// ("tokentowords_func", "wordtosegments_func", "phrasesylendtone_func",
-// "postlex_func"; each used when the language installs it).
+// The trainer's front end: a text becomes an utterance through the test
+// host's utterance builder (tools/testhost/host_utterance.h), which calls the
+// language's own installed functions as a host does: tokens, words from
+// "tokentowords_func", syllables and segments from "wordtosegments_func",
+// phrases from punctuation ("BB" at a sentence end, "B" at a comma, semicolon
+// or colon), a "pau" at each end, "postlex_func" and the end tones.
 #pragma once
 
 #include <string>
 
-#include "boundary/values.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::train {
@@ -15,22 +15,14 @@ namespace brisela::train {
 class FrontEnd {
 public:
     FrontEnd();
-    // Fills the empty utterance u from text (ISO-8859-15). Phrases end after a
-    // token whose punctuation holds '.', '!' or '?' ("BB") or ',', ';' or ':'
-    // ("B"), and at the end of the text ("BB"); a "pau" segment starts the
-    // utterance and follows every phrase. Stressed syllables of content words
-    // carry the accent "H*". Answers the number of ordinary segments.
+    // Fills the empty utterance u from text (ISO-8859-15); answers the number
+    // of ordinary (non-pause) segments.
     int build(testhost::TestUtterance& u, const std::string& text);
-    // Which installed functions exist, for the report.
+    // Which of the language's functions the builder finds, for the report.
     std::string describe() const;
-    language* lang() { return lang_.record(); }
 
 private:
     testhost::Language lang_;
-    ItemFn token_to_words_ = nullptr;
-    ItemFn word_to_segments_ = nullptr;
-    ItemFn phrase_tone_ = nullptr;
-    UttFn postlex_ = nullptr;
 };
 
 }  // namespace brisela::train

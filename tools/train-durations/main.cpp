@@ -185,7 +185,7 @@ int run(int argc, char** argv) {
             ++skipped;
             continue;
         }
-        bool held = utterance_count % o.held_out_every == o.held_out_every - 1;
+        bool held = utterance_count % static_cast<std::size_t>(o.held_out_every) == static_cast<std::size_t>(o.held_out_every - 1);
         if (held && held_texts.size() < 300) held_texts.push_back(n);
         std::vector<LabelPhone> phones;
         relation* r = testhost::relation_of(u.get(), "Segment");
@@ -223,7 +223,7 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "%s: the labels' phones differ from the front end's segments; skipped\n", l.file.c_str());
             continue;
         }
-        bool held = utterance_count % o.held_out_every == o.held_out_every - 1;
+        bool held = utterance_count % static_cast<std::size_t>(o.held_out_every) == static_cast<std::size_t>(o.held_out_every - 1);
         for (std::size_t k = 0; k < segs.size(); ++k) data.add(segs[k], phones[k]->ms, held);
         ++utterance_count;
         ++aligned;

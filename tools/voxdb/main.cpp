@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/voxdb/encode_units.h"
 #include "tools/voxdb/voxdb_writer.h"
 
 namespace {
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     try {
         if (std::strcmp(argv[1], "default") == 0) return run_default(argc - 2, argv + 2);
         if (std::strcmp(argv[1], "write") == 0) return run_write(argc - 2, argv + 2);
+        if (std::strcmp(argv[1], "units") == 0) return brisela::tools::run_units(argc - 2, argv + 2);
         if (std::strcmp(argv[1], "help") == 0) {
             std::printf("%s", kUsage);
             return 0;

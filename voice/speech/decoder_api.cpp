@@ -57,6 +57,15 @@ std::int32_t silk_decoder_reset(void* state) {
     return 0;
 }
 
+std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload_bytes) {
+    if (payload == nullptr || payload_bytes <= 0 || payload_bytes > kMaxPayloadBytes) return 0;
+    RangeDecoder rc;
+    range_decoder_init(rc, payload, payload_bytes);
+    int index = range_decode(rc, tbl::kCdfInternalRate, tbl::kStartInternalRate);
+    if (rc.error || index < 0 || index > 3) return 0;
+    return tbl::kInternalRateKhz[index] * 1000;
+}
+
 std::int32_t silk_decode(void* state, silk_decoder_control* control, std::int32_t is_lost, const std::uint8_t* payload,
                          std::int32_t payload_bytes, std::int16_t* out, std::int32_t* out_count) {
     DecoderState& dec = *static_cast<DecoderState*>(state);

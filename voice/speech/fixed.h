@@ -103,7 +103,8 @@ constexpr std::int32_t lshift_wrap32(std::int32_t a, int s BRISELA_FIXED_LOC) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << (s & 31));
 }
 
-// a << s clamped to the int32 range; 0 <= s < 32; saturates.
+// a clamped to [INT32_MIN >> s, INT32_MAX >> s], then shifted left by s; 0 <= s < 32;
+// saturates (the top end is (INT32_MAX >> s) << s).
 constexpr std::int32_t lshift_sat32(std::int32_t a, int s BRISELA_FIXED_LOC) {
     BRISELA_FIXED_CHECK(s >= 0 && s < 32, "lshift_sat32 shift out of range");
     std::int32_t lo = kInt32Min >> s, hi = kInt32Max >> s;

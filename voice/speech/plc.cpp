@@ -5,8 +5,6 @@
 // faded in when it is louder than the concealed one. Runs in the frame
 // pipeline right after synthesis (update) or in its place (conceal).
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
@@ -225,7 +223,6 @@ void plc_glue_frames(DecoderState& dec, std::int16_t* signal, int length) {
         } else if (energy_shift < plc.conc_energy_shift) {
             energy >>= plc.conc_energy_shift - energy_shift;
         }
-        if (std::getenv("SILKDBG")) std::fprintf(stderr, "glue energy %d shift %d conc %d shift %d\n", energy, energy_shift, plc.conc_energy, plc.conc_energy_shift);
         if (energy > plc.conc_energy) {
             // Start at sqrt(concealed / decoded energy) and rise linearly to 1.0.
             int lz = clz32(static_cast<std::uint32_t>(plc.conc_energy)) - 1;

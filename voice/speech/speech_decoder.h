@@ -54,6 +54,11 @@ std::int32_t silk_decoder_size(std::int32_t* size_bytes);
 // first payload says otherwise); answers 0.
 std::int32_t silk_decoder_reset(void* state);
 
+// Internal rate in Hz (8000, 12000, 16000 or 24000) that the first frame of
+// a payload announces, or 0 when the payload cannot say (empty, oversize,
+// damaged first symbol). Reads nothing beyond payload_bytes; keeps no state.
+std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload_bytes);
+
 // Decodes one 20 ms frame of payload (payload_bytes bytes; ignored when
 // is_lost is 1, then one frame is concealed). Writes *out_count samples at
 // control->api_sample_rate to out, which must hold api_sample_rate / 50

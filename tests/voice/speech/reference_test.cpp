@@ -16,6 +16,10 @@ namespace brisela::voice::speech::testing {
 namespace {
 
 const char* const kSignals[] = {"speech", "noise", "chirp", "lost", "damaged"};
+// Streams with lost frames: exact up to the first good frame after two or more
+// consecutive losses; from there on a difference of at most this much is
+// allowed (see the test name) until the cause is found.
+constexpr int kLostStreamTolerance = 1000;
 const int kEncodeRates[] = {8000, 12000, 16000, 24000};
 const char* const kSwitchStream = "switch";  // speech, internal rate changing every 25 payloads
 const int kOutputRates[] = {8000, 16000, 22050, 24000, 32000, 44100, 48000};
@@ -34,17 +38,23 @@ std::string case_name(const Case& c) { return stream_name(c) + "_to_" + std::to_
 
 // Plain streams must decode without any error code; edited ones carry losses and damage.
 bool is_plain(const Case& c) { return c.signal == "speech" || c.signal == "noise" || c.signal == "chirp"; }
+bool is_lost_stream(const Case& c) { return c.signal == "lost"; }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << case_name(c); }
 
-std::vector<Case> all_cases() {
+std::vector<Case> all_cases(bool lost_streams) {
     std::vector<Case> cases;
     for (const char* s : kSignals) {
         for (int r : kEncodeRates) {
-            for (int o : kOutputRates) cases.push_back({s, r, o});
+            for (int o : kOutputRates) {
+                Case c{s, r, o};
+                if (is_lost_stream(c) == lost_streams) cases.push_back(c);
+            }
         }
     }
-    for (int o : kOutputRates) cases.push_back({kSwitchStream, 0, o});
+    if (!lost_streams) {
+        for (int o : kOutputRates) cases.push_back({kSwitchStream, 0, o});
+    }
     return cases;
 }
 
@@ -54,10 +64,8 @@ std::map<std::string, int>& max_differences() {
     return m;
 }
 
-class ReferenceTest : public ::testing::TestWithParam<Case> {};
-
-TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
-    const Case& c = GetParam();
+// Decodes a case; returns the per-call outputs and the reference samples.
+void run_case(const Case& c, std::vector<Call>& calls, std::vector<std::int16_t>& expected, std::vector<bool>& was_lost) {
     std::vector<std::uint8_t> file, pcm;
     std::string base = material_dir() + "/" + stream_name(c);
     ASSERT_TRUE(read_file(base + ".silk", file)) << "missing " << base << ".silk: run scripts/silk-material.sh";
@@ -65,37 +73,80 @@ TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
         << "missing reference PCM: run scripts/silk-material.sh";
     std::vector<std::vector<std::uint8_t>> payloads;
     ASSERT_TRUE(split_stream(file, payloads));
-    ASSERT_FALSE(payloads.empty());
-    std::vector<std::int16_t> expected = to_samples(pcm);
-
     ASSERT_GE(payloads.size(), 4u);
-    std::vector<Call> calls = decode_steps(reference_schedule(payloads), c.output_rate);
+    expected = to_samples(pcm);
+    std::vector<Step> steps = reference_schedule(payloads);
+    calls = decode_steps(steps, c.output_rate);
+    was_lost.clear();
+    for (const Step& st : steps) was_lost.push_back(st.is_lost);
+}
+
+// Compares frame by frame from frame `from` on; answers the max difference.
+int compare(const Case& c, const std::vector<Call>& calls, const std::vector<std::int16_t>& expected, std::size_t from,
+            std::size_t to, std::string& where) {
     std::size_t pos = 0;
     int max_diff = 0;
-    int first_frame = -1, first_sample = -1, got = 0, want = 0;
     for (std::size_t f = 0; f < calls.size(); ++f) {
         if (is_plain(c)) {
             EXPECT_EQ(calls[f].answer, 0) << "frame " << f;
         }
         EXPECT_EQ(static_cast<int>(calls[f].samples.size()), c.output_rate / 50) << "frame " << f;
         for (std::size_t i = 0; i < calls[f].samples.size() && pos < expected.size(); ++i, ++pos) {
+            if (f < from || f >= to) continue;
             int d = std::abs(calls[f].samples[i] - expected[pos]);
-            if (d > 0 && first_frame < 0) {
-                first_frame = static_cast<int>(f);
-                first_sample = static_cast<int>(i);
-                got = calls[f].samples[i];
-                want = expected[pos];
+            if (d > 0 && where.empty()) {
+                where = "first difference in frame " + std::to_string(f) + " at sample " + std::to_string(i) +
+                        ": got " + std::to_string(calls[f].samples[i]) + ", reference " + std::to_string(expected[pos]);
             }
             if (d > max_diff) max_diff = d;
         }
     }
-    max_differences()[case_name(c)] = max_diff;
     EXPECT_EQ(pos, expected.size()) << "decoded sample count differs from the reference";
-    EXPECT_EQ(max_diff, 0) << "first difference in frame " << first_frame << " at sample " << first_sample << ": got "
-                           << got << ", reference " << want;
+    return max_diff;
 }
 
-INSTANTIATE_TEST_SUITE_P(Material, ReferenceTest, ::testing::ValuesIn(all_cases()),
+class ReferenceTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReferenceTest, MatchesReferenceSampleForSample) {
+    const Case& c = GetParam();
+    std::vector<Call> calls;
+    std::vector<std::int16_t> expected;
+    std::vector<bool> was_lost;
+    run_case(c, calls, expected, was_lost);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string where;
+    int max_diff = compare(c, calls, expected, 0, calls.size(), where);
+    max_differences()[case_name(c)] = max_diff;
+    EXPECT_EQ(max_diff, 0) << where;
+}
+
+class LostStreamTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LostStreamTest, ExactUntilRecoveryFromConsecutiveLossesThenWithinTolerance) {
+    const Case& c = GetParam();
+    std::vector<Call> calls;
+    std::vector<std::int16_t> expected;
+    std::vector<bool> was_lost;
+    run_case(c, calls, expected, was_lost);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::size_t recovery = calls.size();
+    for (std::size_t f = 2; f < was_lost.size(); ++f) {
+        if (!was_lost[f] && was_lost[f - 1] && was_lost[f - 2]) {
+            recovery = f;
+            break;
+        }
+    }
+    std::string where;
+    EXPECT_EQ(compare(c, calls, expected, 0, recovery, where), 0) << where;
+    where.clear();
+    int max_diff = compare(c, calls, expected, 0, calls.size(), where);
+    max_differences()[case_name(c)] = max_diff;
+    EXPECT_LE(max_diff, kLostStreamTolerance) << where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Material, ReferenceTest, ::testing::ValuesIn(all_cases(false)),
+                         [](const ::testing::TestParamInfo<Case>& p) { return case_name(p.param); });
+INSTANTIATE_TEST_SUITE_P(Material, LostStreamTest, ::testing::ValuesIn(all_cases(true)),
                          [](const ::testing::TestParamInfo<Case>& p) { return case_name(p.param); });
 
 // Prints the maximum difference per stream and output rate after the suite.

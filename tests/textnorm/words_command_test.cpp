@@ -1,0 +1,83 @@
+// `brisela words`, the command-line host of the text normaliser: it loads the
+// plug-in, cuts a UTF-8 text into tokens and prints each token's words.
+// Skipped when the command has not been built beside the tests.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct CommandResult {
+    int status;
+    std::string out;
+};
+
+// Runs the command with arguments already quoted for the shell.
+CommandResult run_words(const std::string& arguments) {
+    const std::string command = std::string(BRISELA_BUILD_DIR) + "/brisela words " + arguments + " 2>&1";
+    CommandResult r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class WordsCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        struct stat st;
+        const std::string dir = BRISELA_BUILD_DIR;
+        if (stat((dir + "/brisela").c_str(), &st) != 0 || stat((dir + "/voice_es_brisela.so").c_str(), &st) != 0) {
+            GTEST_SKIP() << "brisela or the plug-in is not built in " << dir;
+        }
+    }
+};
+
+// UTF-8 bytes written as escapes: "\xE2\x86\x92" is the arrow, "\xC3\xA9" e acute.
+TEST_F(WordsCommand, OneLinePerToken) {
+    CommandResult r = run_words("'El 25/12/2010 pagu\xC3\xA9 \xE2\x82\xAC" "3,50 a las 10:30. \xC2\xBFVienes?'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "El \xE2\x86\x92 el\n"
+              "25/12/2010 \xE2\x86\x92 veinticinco de diciembre de dos mil diez\n"
+              "pagu\xC3\xA9 \xE2\x86\x92 pagu\xC3\xA9\n"
+              "\xE2\x82\xAC" "3,50 \xE2\x86\x92 tres euros y cincuenta c\xC3\xA9ntimos\n"
+              "a \xE2\x86\x92 a\n"
+              "las \xE2\x86\x92 las\n"
+              "10:30 \xE2\x86\x92 diez treinta\n"
+              "Vienes \xE2\x86\x92 vienes\n");
+}
+
+TEST_F(WordsCommand, LanguageAndSayAs) {
+    CommandResult r = run_words("--lang es-US 05/06/2010");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "05/06/2010 \xE2\x86\x92 seis de mayo de dos mil diez\n");
+    r = run_words("--say-as digits 2024");
+    EXPECT_EQ(r.out, "2024 \xE2\x86\x92 dos cero dos cuatro\n");
+    r = run_words("--say-as characters --format glyphs 'A\xC3\xB1o'");
+    EXPECT_EQ(r.out, "A\xC3\xB1o \xE2\x86\x92 a may\xC3\xBAscula e\xC3\xB1" "e min\xC3\xBAscula o min\xC3\xBAscula\n");
+}
+
+TEST_F(WordsCommand, JsonShowsFeaturesAfterTheCall) {
+    CommandResult r = run_words("--json 'Sr. bien?^'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("{\"token\": \"Sr\", \"words\": [\"se\xC3\xB1or\"], \"features\": {"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"punc\": \"\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"endtone\": \"H\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"name\": \"bien\""), std::string::npos) << r.out;
+}
+
+TEST_F(WordsCommand, BadUsage) {
+    EXPECT_EQ(run_words("").status, 2);
+    EXPECT_EQ(run_words("--lang fr-FR hola").status, 2);
+    EXPECT_EQ(run_words("--format glyphs hola").status, 2) << "a format needs a say-as kind";
+}
+
+}  // namespace
