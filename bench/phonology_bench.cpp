@@ -95,11 +95,19 @@ void BM_WordToSegments(benchmark::State& state) {
     const WordCorpus& corpus = word_corpus();
     testhost::Language lang(&boundary::kLanguageData);
     auto fn = language_function<ItemFn>(lang, "wordtosegments_func");
-    // One Word item per word, built once, as the host has them when it asks.
-    testhost::TestUtterance u;
+    // One Word item per word, built once, as the host has them when it asks:
+    // in utterances of sentence size (a feature path from a word walks back
+    // over the words before it in its relation).
+    constexpr std::size_t kWordsPerUtterance = 16;
+    std::vector<std::unique_ptr<testhost::TestUtterance>> utts;
     std::vector<item*> items;
     items.reserve(corpus.words.size());
-    for (const std::string& w : corpus.words) items.push_back(u.word(u.token(w.c_str(), lang.record()), w.c_str()));
+    for (std::size_t k = 0; k < corpus.words.size(); ++k) {
+        if (k % kWordsPerUtterance == 0) utts.push_back(std::make_unique<testhost::TestUtterance>());
+        testhost::TestUtterance& u = *utts.back();
+        const char* w = corpus.words[k].c_str();
+        items.push_back(u.word(u.token(w, lang.record()), w));
+    }
     std::uint64_t checksum = 0;
     const std::uint64_t before = testhost::allocation_count();
     for (auto _ : state) {

@@ -6,7 +6,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 need=(g++ gcc-multilib g++-multilib cmake ninja-build googletest libbenchmark-dev
-      libvorbisidec-dev libvorbisidec-dev:i386 libvorbis-dev pkg-config binutils python3)
+      libvorbisidec-dev libvorbisidec-dev:i386 libvorbis-dev libvorbis-dev:i386 pkg-config binutils python3)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -155,3 +155,37 @@ TEST(PostlexEmpty, AnUtteranceWithoutRelations) {
 
 }  // namespace
 }  // namespace brisela::phonology_test
+
+namespace brisela::phonology_test {
+namespace {
+
+// The whole host pipeline of the test host: tokens, words, segments,
+// phrases, post-lexical rules and end tones.
+TEST(HostUtterance, BuildsAndRunsTheRules) {
+    InstalledLanguage lang;
+    testhost::TestUtterance u;
+    ASSERT_TRUE(testhost::build_host_utterance(u.get(), "Un barco en el agua, \xBFverdad?", lang.record()));
+    std::string segs;
+    relation* r = testhost::relation_of(u.get(), "Segment");
+    for (item* i = r ? r->head : nullptr; i; i = i->next) segs += (segs.empty() ? "" : " ") + std::string(item_feature_string(i, "name"));
+    EXPECT_EQ(segs, "pau u m b a r k o e n e l a gh w a bh e r dh a dh pau")
+        << "no pause at the comma: b after a vowel becomes bh";
+    relation* phrases = testhost::relation_of(u.get(), "Phrase");
+    ASSERT_NE(phrases, nullptr);
+    item* first = phrases->head;
+    ASSERT_NE(first, nullptr);
+    item* second = first->next;
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(item_feature_string(first, "name"), "B");
+    EXPECT_STREQ(item_feature_string(first, "endtone"), "L*");
+    EXPECT_EQ(item_feature_int(first, "phrase_num_words"), 5);
+    EXPECT_STREQ(item_feature_string(second, "name"), "BB");
+    EXPECT_STREQ(item_feature_string(second, "endtone"), "H") << "one-word tag question";
+    // The tone also sits on the phrase's last syllable.
+    item* last_syl = item_down_last(item_in(item_down_last(second), "SylStructure"));
+    EXPECT_STREQ(item_feature_string(last_syl, "endtone"), "H");
+    EXPECT_EQ(testhost::relation_of(u.get(), "PhrPun") != nullptr, true);
+}
+
+}  // namespace
+}  // namespace brisela::phonology_test

@@ -10,8 +10,8 @@ using voxtest::Index;
 
 // Cases print as their id.
 template <class T>
-auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
-    *os << c.id;
+auto operator<<(std::ostream& os, const T& c) -> decltype(c.id, os) {
+    return os << c.id;
 }
 
 struct FindCase {

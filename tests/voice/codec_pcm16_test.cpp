@@ -8,8 +8,8 @@ using namespace voxtest;
 
 // Cases print as their id.
 template <class T>
-auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
-    *os << c.id;
+auto operator<<(std::ostream& os, const T& c) -> decltype(c.id, os) {
+    return os << c.id;
 }
 
 struct SlotCase {

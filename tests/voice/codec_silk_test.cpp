@@ -10,8 +10,8 @@ using namespace voxtest;
 
 // Cases print as their id.
 template <class T>
-auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
-    *os << c.id;
+auto operator<<(std::ostream& os, const T& c) -> decltype(c.id, os) {
+    return os << c.id;
 }
 
 constexpr std::uint32_t kIdentity = 1506418391u;
@@ -20,7 +20,11 @@ std::string material_path(const std::string& name) {
     return std::string(BRISELA_SOURCE_DIR) + "/tests/material/out/" + name;
 }
 
-// The frames of one encoded stream of the material, and the reference decode.
+// The frames of one encoded stream of the material, in the order the
+// reference decoder decodes them, and its decode. The reference tool's
+// look-ahead drops the stream's payloads 2 and 3 and ends with two concealed
+// frames; the frames kept here are the ones it decodes (0, 1, 4, 5, ...), so
+// that their decode is its output up to the concealed end.
 struct SilkMaterial {
     std::vector<Bytes> frames;
     std::vector<std::int16_t> reference;
@@ -28,8 +32,11 @@ struct SilkMaterial {
     SilkMaterial(const std::string& stream, const std::string& decoded) {
         Bytes s, d;
         std::string error;
+        std::vector<Bytes> all;
         if (!read_file(material_path(stream), &s) || !read_file(material_path(decoded), &d)) return;
-        if (!tools::read_silk_stream(s, &frames, &error)) return;
+        if (!tools::read_silk_stream(s, &all, &error) || all.size() < 4) return;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (k != 2 && k != 3) frames.push_back(all[k]);
         for (std::size_t k = 0; k + 1 < d.size(); k += 2) reference.push_back(std::int16_t(d[k] | (d[k + 1] << 8)));
         ok = !frames.empty();
     }
@@ -56,11 +63,11 @@ struct RoundTripCase {
 };
 
 const RoundTripCase kRoundTrips[] = {
-    {"silk.1", "chirp_16000.silk", 22050, "chirp_16000_to_24000.pcm", 48000, "22050 Hz decodes at 24000"},
-    {"silk.2", "chirp_16000.silk", 16000, "chirp_16000_to_16000.pcm", 32000, "no resampling"},
-    {"silk.3", "speech_24000.silk", 24000, "speech_24000_to_24000.pcm", 100800, "24 kHz speech"},
-    {"silk.4", "speech_8000.silk", 22050, "speech_8000_to_24000.pcm", 100800, "8 kHz up to 24000"},
-    {"silk.5", "noise_12000.silk", 48000, "noise_12000_to_48000.pcm", 72000, "12 kHz noise up to 48000"},
+    {"silk.1", "chirp_16000.silk", 22050, "chirp_16000_to_24000.pcm", 98 * 480, "22050 Hz decodes at 24000"},
+    {"silk.2", "chirp_16000.silk", 16000, "chirp_16000_to_16000.pcm", 98 * 320, "no resampling"},
+    {"silk.3", "speech_24000.silk", 24000, "speech_24000_to_24000.pcm", 208 * 480, "24 kHz speech"},
+    {"silk.4", "speech_8000.silk", 22050, "speech_8000_to_24000.pcm", 208 * 480, "8 kHz up to 24000"},
+    {"silk.5", "noise_12000.silk", 48000, "noise_12000_to_48000.pcm", 73 * 960, "12 kHz noise up to 48000"},
 };
 
 class SilkRoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -78,6 +85,8 @@ TEST_P(SilkRoundTrip, ExactAgainstTheReferenceDecoder) {
     ASSERT_NE(db.file(), nullptr);
     Stream stream(db.file());
     ASSERT_EQ(stream.opened, 1);
+    ASSERT_EQ(m.reference.size(), std::size_t(c.samples) + 2 * std::size_t(c.database_rate == 22050 ? 480 : c.database_rate / 50))
+        << "the material holds the decoded frames and two concealed ones";
     std::vector<std::int16_t> out(std::size_t(c.samples) + 1, 0x5A5A);
     ASSERT_EQ(db.file()->decode_unit_samples(stream.s, db.block(0), db.length(0), 0, out.data(), c.samples), 0)
         << c.id;

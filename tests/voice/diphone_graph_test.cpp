@@ -12,13 +12,16 @@ using voxtest::make_segment;
 
 // Cases print as their id.
 template <class T>
-auto PrintTo(const T& c, std::ostream* os) -> decltype(c.id, void()) {
-    *os << c.id;
+auto operator<<(std::ostream& os, const T& c) -> decltype(c.id, os) {
+    return os << c.id;
 }
 
 class GraphTest : public testing::Test {
 protected:
     void build_voice(const std::vector<std::string>& names) {
+        if (graph_) vox::diphone_graph_delete(graph_);
+        if (feats_) features_delete(feats_);  // frees the catalogue of the index
+        graph_ = nullptr;
         index_ = std::make_unique<Index>(names);
         db_ = voxtest::make_catalogue(*index_);
         feats_ = voxtest::make_voice_features(db_, markers_);

@@ -105,8 +105,10 @@ CompactModelView::CompactModelView(const CompactTree& t) : strings(t.strings.siz
 }
 
 void write_tree_source(const std::string& path, const CompactTree& t, const std::string& first_line) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out) throw std::runtime_error("cannot write " + path);
+    // Written beside the target and renamed over it, so that a build never sees half a file.
+    std::string temporary = path + ".tmp";
+    std::ofstream out(temporary, std::ios::binary);
+    if (!out) throw std::runtime_error("cannot write " + temporary);
     out << "// " << first_line << "\n";
     out << "// Never edited by hand: retrain with the tool (tools/train-durations/README.md).\n"
            "//\n"
@@ -139,7 +141,8 @@ void write_tree_source(const std::string& path, const CompactTree& t, const std:
     }
     out << "};\nstatic_assert(std::size(kDurationTreeNodes) == kDurationTreeNodeCount);\n\n"
            "}  // namespace brisela::data\n";
-    if (!out) throw std::runtime_error("cannot write " + path);
+    out.close();
+    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace brisela::train

@@ -178,7 +178,7 @@ int run(int argc, char** argv) {
     // ---- examples ----
     Dataset data;
     std::size_t utterance_count = 0, skipped = 0;
-    std::vector<std::size_t> held_texts;  // text utterances kept aside, for the agreement check
+    std::vector<std::string> held_texts;  // texts of held-out utterances, for the agreement check
     for (std::size_t n = 0; n < texts.size(); ++n) {
         testhost::TestUtterance u;
         if (fe.build(u, texts[n]) == 0) {
@@ -186,7 +186,7 @@ int run(int argc, char** argv) {
             continue;
         }
         bool held = utterance_count % static_cast<std::size_t>(o.held_out_every) == static_cast<std::size_t>(o.held_out_every - 1);
-        if (held && held_texts.size() < 300) held_texts.push_back(n);
+        if (held && held_texts.size() < 300) held_texts.push_back(texts[n]);
         std::vector<LabelPhone> phones;
         relation* r = testhost::relation_of(u.get(), "Segment");
         for (item* s = r->head; s; s = item_following(s)) {
@@ -225,6 +225,7 @@ int run(int argc, char** argv) {
         }
         bool held = utterance_count % static_cast<std::size_t>(o.held_out_every) == static_cast<std::size_t>(o.held_out_every - 1);
         for (std::size_t k = 0; k < segs.size(); ++k) data.add(segs[k], phones[k]->ms, held);
+        if (held && held_texts.size() < 600) held_texts.push_back(l.text);
         ++utterance_count;
         ++aligned;
     }
@@ -243,9 +244,9 @@ int run(int argc, char** argv) {
     // ---- the plug-in's own walk must agree with the grown tree ----
     CompactModelView view(compact);
     std::size_t checked = 0;
-    for (std::size_t n : held_texts) {
+    for (const std::string& text : held_texts) {
         testhost::TestUtterance u;
-        fe.build(u, texts[n]);
+        fe.build(u, text);
         for (item* s : ordinary_segments(u)) {
             std::int16_t mine = grown_leaf_of_segment(tree, s);
             std::int16_t walked = zdur_tree_walk(&view.model, s);
