@@ -19,7 +19,7 @@ constexpr std::size_t kRuleOutputBytesPerByte = 10;
 constexpr std::size_t kRuleOutputExtraBytes = 7;
 
 bool has_prefix(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+    return text[0] == prefix[0] && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 bool in_list(const char* text, const char* const* names) {

@@ -142,7 +142,7 @@ bool build_host_utterance(utterance* u, const char* text, language* lang, bool r
     if (!to_segments) return false;
     auto to_words = language_function<ItemFn>(lang, "tokentowords_func", kTypeItemFunc);
     if (val* ps = lang->feats ? features_get(lang->feats, "phoneset") : nullptr)
-        features_set(u->feats, "phoneset", value_share(ps));
+        features_set(u->feats, "phoneset", ps);  // the set takes its own reference
 
     append_tokens(u, text, lang);
     relation* tokens = relation_of(u, "Token");
