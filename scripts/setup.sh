@@ -7,6 +7,8 @@ SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 need=(g++ gcc-multilib g++-multilib cmake ninja-build googletest libbenchmark-dev
       libvorbisidec-dev libvorbisidec-dev:i386 libvorbis-dev libvorbis-dev:i386 pkg-config binutils python3)
+# node and npm produce test material with the reference speech codec package.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then need+=(nodejs npm); fi
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

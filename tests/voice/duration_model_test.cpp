@@ -161,23 +161,34 @@ TEST(DurationModel, AsksOnlyTheQuestions) {
 }
 
 TEST(DurationModel, InstalledInTheVoice) {
-    char dir[] = "/tmp/brisela_durations_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_TRUE(tools::write_voxdb_file(tools::default_voice_path(dir), tools::default_voice_spec()));
-    voice* v = boundary::build_voice(dir);
-    ASSERT_NE(v, nullptr);
-    val* fn = features_get(v->feats, "duration_func");
-    ASSERT_NE(fn, nullptr);
-    EXPECT_EQ(value_type(fn), kTypeUttFunc);
-    EXPECT_EQ(fn->second.object, reinterpret_cast<void*>(&duration_func));
-    val* z = features_get(v->feats, "zdur_cart");
-    ASSERT_NE(z, nullptr);
-    EXPECT_EQ(value_type(z), kTypeZdurCart);
-    EXPECT_EQ(value_as_zdur_cart(z), &kBuiltinDurationModel);
+    // With and without a duration model in the database (sections 8 to 10):
+    // the voice's own model is installed either way and the file's is not needed.
+    struct Case {
+        const char* id;
+        tools::VoxdbSpec spec;
+    } cases[] = {
+        {"voice.1", tools::default_voice_spec()},
+        {"voice.2", tools::minimal_voice_spec(kVoiceName, kEditionIdentities[0], {"a-a", "pau-a"})},
+    };
+    for (Case& c : cases) {
+        char dir[] = "/tmp/brisela_durations_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_TRUE(tools::write_voxdb_file(tools::default_voice_path(dir), c.spec)) << c.id;
+        voice* v = boundary::build_voice(dir);
+        ASSERT_NE(v, nullptr) << c.id;
+        val* fn = features_get(v->feats, "duration_func");
+        ASSERT_NE(fn, nullptr) << c.id;
+        EXPECT_EQ(value_type(fn), kTypeUttFunc) << c.id;
+        EXPECT_EQ(fn->second.object, reinterpret_cast<void*>(&duration_func)) << c.id;
+        val* z = features_get(v->feats, "zdur_cart");
+        ASSERT_NE(z, nullptr) << c.id;
+        EXPECT_EQ(value_type(z), kTypeZdurCart) << c.id;
+        EXPECT_EQ(value_as_zdur_cart(z), &kBuiltinDurationModel) << c.id;
+        boundary::destroy_voice(v);
+        std::system((std::string("rm -rf ") + dir).c_str());
+    }
     EXPECT_EQ(kBuiltinDurationModel.stats, data::kDurationStats);
     EXPECT_EQ(kBuiltinDurationModel.nodes, data::kDurationTreeNodes);
-    boundary::destroy_voice(v);
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 // Durations of the segments of a syllable, in ms.

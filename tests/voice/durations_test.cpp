@@ -264,6 +264,19 @@ TEST(Durations, GeneralTreeExactEnds) {
                 "general");
 }
 
+TEST(Durations, GeneralTreeWithEmptyStatistics) {
+    // A statistics array with no record at all times ordinary segments as 0 s
+    // instead of reading past it; pauses keep their lengths.
+    GeneralTree g;
+    dur_stat* none[1] = {nullptr};
+    LaCasa st;
+    features_set(st.feats(), "dur_cart", value_from_object(kTypeCart, &g.tree));
+    features_set(st.feats(), "dur_stats", value_from_object(kTypeDurStats, none));
+    duration_func(st.u.get());
+    float bb = add_single(0.35f, kEdge);
+    expect_ends(st.segments(), {kEdge, 0, 0, 0, 0, 0, 0, bb}, "empty stats");
+}
+
 TEST(Durations, ZdurCartTakesPrecedenceOverGeneralTree) {
     GeneralTree g;
     SmallModel m;

@@ -60,25 +60,7 @@ bool parse_words_options(const Args& args, WordsOptions& o) {
 
 std::string utf8(const char* latin9) { return latin9_to_utf8(latin9 ? latin9 : ""); }
 
-// A JSON string of a Latin-9 text.
-std::string json_string(const char* latin9) {
-    std::string out = "\"";
-    for (const char* p = latin9 ? latin9 : ""; *p; ++p) {
-        const auto b = static_cast<unsigned char>(*p);
-        if (b == '"' || b == '\\') {
-            out += '\\';
-            out += static_cast<char>(b);
-        } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) {
-            char hex[8];
-            // Control bytes (C0, DEL and the C1 range): their code point is the byte.
-            std::snprintf(hex, sizeof hex, "\\u%04x", b);
-            out += hex;
-        } else {
-            out += latin9_to_utf8(std::string(1, static_cast<char>(b)));
-        }
-    }
-    return out + "\"";
-}
+std::string json_string(const char* latin9) { return latin9_json_string(latin9); }
 
 std::string json_value(const val* v) {
     if (!v) return "null";

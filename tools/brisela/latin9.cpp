@@ -104,4 +104,23 @@ std::string latin9_to_utf8(const std::string& latin9) {
     return out;
 }
 
+std::string latin9_json_string(const char* latin9) {
+    std::string out = "\"";
+    for (const char* p = latin9 ? latin9 : ""; *p; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) {
+            // Control bytes (C0, DEL and the C1 range): their code point is the byte.
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", b);
+            out += hex;
+        } else {
+            out += latin9_to_utf8(std::string(1, static_cast<char>(b)));
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace brisela::tools

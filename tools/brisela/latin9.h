@@ -12,5 +12,7 @@ namespace brisela::tools {
 std::string utf8_to_latin9(const std::string& utf8);
 // ISO-8859-15 bytes to UTF-8; every byte has a code point.
 std::string latin9_to_utf8(const std::string& latin9);
+// A JSON string literal (quotes included) of a Latin-9 text; none reads as "".
+std::string latin9_json_string(const char* latin9);
 
 }  // namespace brisela::tools

@@ -6,12 +6,14 @@
 // the rule model (rule_model.h), or from label files of aligned recordings
 // with their transcripts. Each example's answers are taken with the same
 // feature paths the tree walk asks at run time. See README.md beside this file.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/core.h"
@@ -174,6 +176,9 @@ int run(int argc, char** argv) {
         sources += (sources.empty() ? "" : ", ") + d + " (" + std::to_string(l.size()) + " label files)";
         labelled.insert(labelled.end(), l.begin(), l.end());
     }
+
+    if (!o.write_labels.empty() && mkdir(o.write_labels.c_str(), 0755) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot create " + o.write_labels);
 
     // ---- examples ----
     Dataset data;
