@@ -77,12 +77,18 @@ TEST(LanguageInit, EntriesInOrderAndByteForByte) {
     testhost::Language lang(&language_data);
     std::vector<std::string> walked;
     for (const feature_pair* p = lang.feats()->head; p; p = p->next) walked.insert(walked.begin(), p->name);
-    std::vector<std::string> expected;
-    for (const char* n : kLanguageEntries) {
-        if (core::features_has(lang.feats(), n)) expected.push_back(n);
+    std::vector<std::string> expected(std::begin(kLanguageEntries), std::end(kLanguageEntries));
+    EXPECT_EQ(walked, expected);  // all of them, nothing else, in install order
+    struct Typed {
+        const char* name;
+        int type;
+    } const kTypes[] = {{"tokentowords_func", kTypeItemFunc},   {"wordtosegments_func", kTypeItemFunc},
+                        {"syl_boundaries_func", kTypePhoneFunc}, {"postlex_func", kTypeUttFunc},
+                        {"xsampa_to_xquenz_func", kTypeXsampaFunc}, {"xquenz_to_xsampa_rules", kTypeUserdata},
+                        {"xquenz_stress_info", kTypeUserdata},  {"phrasesylendtone_func", kTypeItemFunc}};
+    for (const Typed& t : kTypes) {
+        EXPECT_EQ(core::value_type(core::features_get(lang.feats(), t.name)), t.type) << t.name;
     }
-    EXPECT_EQ(walked, expected);  // nothing else, in install order
-    for (int k = 0; k < 7; ++k) EXPECT_TRUE(core::features_has(lang.feats(), kLanguageEntries[k])) << k;
 
     using core::features_get_string;
     EXPECT_STREQ(features_get_string(lang.feats(), "encoding"), "ISO-8859-15");

@@ -2,14 +2,19 @@
 // installed "wordtosegments_func", whose phone list then goes through
 // "syl_boundaries_func"; the text cut at spaces is a phone list of its own for
 // "syl_boundaries_func"; and the text is X-SAMPA for "xsampa_to_xquenz_func".
-// Every answer must be a list of string vals; all are released. Entries that
-// are not installed are skipped.
+// Every answer must be a list of string vals; all are released. Last, the
+// text is a sentence: the test host builds its whole utterance (tokens, words,
+// syllables and segments, phrases, post-lexical rules, end tones) and the
+// voice's "duration_func" times it with the built-in duration model. Entries
+// that are not installed are skipped.
 #include <string>
 
 #include "core/core.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/language_functions.h"
+#include "tools/testhost/host_utterance.h"
 #include "tools/testhost/testhost.h"
+#include "voice/voice.h"
 
 namespace brisela::fuzz {
 namespace {
@@ -52,6 +57,7 @@ std::vector<Seed> seeds() {
         {"single", bytes_of("a")},
         {"empty", {}},
         {"marks-only", bytes_of("- - 1 -")},
+        {"sentence", bytes_of("\xBF" "Qu\xE9 hora es? Son las 10:30, creo; y llueve.")},
     };
 }
 
@@ -77,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         val* phones = xsampa(text.text());
         if (!is_string_list(phones)) fail("xsampa_to_xquenz_func answered something other than a list of strings");
         core::value_release(phones);
+    }
+    if (to_segments) {
+        testhost::TestUtterance u;
+        testhost::build_host_utterance(u.get(), text.text(), installed_language().record());
+        core::features_set(u.get()->feats, "zdur_cart",
+                           core::value_from_object(kTypeZdurCart, &vox::kBuiltinDurationModel));
+        vox::duration_func(u.get());
     }
     return 0;
 }

@@ -1,14 +1,16 @@
 // Fuzz target of text normalisation: the input is one token (its name, its
-// "punc", a say-as request and neighbouring tokens) handed to the installed
-// "tokentowords_func", or a whole text cut into tokens by the test host's
-// tokenizer with every token handed over in order. The answer must be a list
-// of string vals; it is released.
+// "punc" and "prepunctuation", a say-as request, neighbouring tokens) or a
+// whole text cut into tokens by the test host's tokenizer; every token is
+// handed to the installed "tokentowords_func" in order, as the host does, so
+// that what a call writes on a token is read by the next. Each answer must be
+// a list of string vals; it is released.
 //
 //   byte 0   bits 0-3: say-as kind (none, or a row of kSayAs; 15: the text of field 6)
-//            bit 4: a token before; bit 5: a token after; bit 7: the host's
-//            tokenizer on field 1 instead
+//            bit 4: a token before; bit 5: a token after; bit 6: the tokens
+//            say "language_code" "es-US"; bit 7: the host's tokenizer on
+//            field 1 instead
 //   1 ...    fields separated by zero bytes: name, punc, interpret-as-format,
-//            the name before, the name after, interpret-as
+//            the name before, the name after, interpret-as, prepunctuation
 #include <string>
 
 #include "core/core.h"
@@ -72,7 +74,9 @@ std::vector<Seed> seeds() {
         {"say-as-fraction", input(6, {"3/4", ""})},
         {"say-as-other", input(15, {"hola", "", "", "", "", "address"})},
         {"question", input(0, {"verdad?^", "?"})},
+        {"opening-question", input(32, {"Vienes", "", "", "", "hoy?", "", "\xBF"})},
         {"host-text", input(128, {"\xBF" "Cu\xE1nto cuesta? 3,5 \xA4, el 12/10/1492 a las 10:30h. 1\xBA IV"})},
+        {"us-number", input(64 | 16, {"1,234.5", "", "", "son"})},
         {"long-number", input(0, {std::string(400, '9'), ""})},
         {"symbols", input(0, {"%&@#*+=<>", ""})},
     };
@@ -89,19 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Choices in(data, size);
     std::uint8_t flags = in.u8();
-    std::vector<std::string> f = fields_of(in, 6);
+    std::vector<std::string> f = fields_of(in, 7);
     testhost::TestUtterance u;
 
     if (flags & 128) {
         testhost::append_tokens(u.get(), f[0].c_str(), lang);
         if (relation* r = testhost::relation_of(u.get(), "Token"))
-            for (item* t = r->head; t; t = t->next) call(fn, t);
+            for (item* t = r->head; t; t = t->next) {
+                if (flags & 64) core::item_feature_set_string(t, "language_code", "es-US");
+                call(fn, t);
+            }
         return 0;
     }
 
     auto token = [&](const std::string& name, const std::string& punc) {
         item* t = u.token(name.c_str(), lang);
         core::item_feature_set_string(t, "punc", punc.c_str());
+        if (flags & 64) core::item_feature_set_string(t, "language_code", "es-US");
         return t;
     };
     if (flags & 16) token(f[3], "");
@@ -111,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* say_as = kind == 15 ? f[5].c_str() : kSayAs[kind];
     if (say_as) core::item_feature_set_string(t, "interpret-as", say_as);
     if (kind == 9 || kind == 10 || !f[2].empty()) core::item_feature_set_string(t, "interpret-as-format", f[2].c_str());
-    call(fn, t);
+    if (!f[6].empty()) core::item_feature_set_string(t, "prepunctuation", f[6].c_str());
+    for (item* k = testhost::relation_of(u.get(), "Token")->head; k; k = k->next) call(fn, k);
     return 0;
 }

@@ -1,10 +1,12 @@
 // Writes the speech-decoder test material into out/: for each test signal and
 // encoder rate a stream <signal>_<rate>.silk, and for each output rate the
 // oracle's PCM <signal>_<rate>_to_<out>.pcm (16-bit little-endian mono).
-// Three edited streams follow, built from the speech streams: lost_<rate>
+// Four edited streams follow, built from the speech streams: lost_<rate>
 // (some payloads replaced by empty ones, which the oracle conceals),
-// damaged_<rate> (some payloads replaced by random bytes or cut short) and
-// switch (payload runs taken in turn from the four rates).
+// damaged_<rate> (some payloads replaced by random bytes or cut short),
+// short_<rate> (some payloads cut to 0-3 bytes, which the oracle decodes,
+// fails and conceals) and switch (payload runs taken in turn from the four
+// rates).
 // The oracle package is used as a black box through encode() and decode() only.
 // Signals come from a seeded generator, so the material is the same on every run.
 import { encode, decode } from 'silk-wasm';
@@ -93,7 +95,7 @@ async function exists(p) {
 }
 
 await mkdir(outDir, { recursive: true });
-const stamp = join(outDir, 'complete-v2.stamp');
+const stamp = join(outDir, 'complete-v3.stamp');
 if (await exists(stamp)) {
   console.log('silk material: up to date');
   process.exit(0);
@@ -166,6 +168,12 @@ for (const rate of encodeRates) {
     return pl;
   });
   await writeEdited(`damaged_${rate}`, joinStream(head, damaged));
+
+  // payloads cut to 0-3 bytes, alone and in runs, and right after damage
+  const cuts = new Map([[14, 0], [22, 1], [23, 1], [35, 2], [48, 3], [49, 0], [60, 3], [61, 2], [62, 1], [63, 0],
+                        [80, 0], [81, 0], [82, 0], [110, 3], [130, 2], [160, 1], [185, 3]]);
+  const short = payloads.map((pl, i) => (cuts.has(i) ? pl.subarray(0, cuts.get(i)) : pl));
+  await writeEdited(`short_${rate}`, joinStream(head, short));
 }
 {
   const order = [16000, 24000, 8000, 12000, 24000, 16000, 8000];

@@ -59,7 +59,7 @@ std::int32_t silk_decoder_reset(void* state) {
 
 std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload_bytes) {
     if (payload == nullptr || payload_bytes <= 0 || payload_bytes > kMaxPayloadBytes) return 0;
-    RangeDecoder rc;
+    RangeDecoder rc{};
     range_decoder_init(rc, payload, payload_bytes);
     int index = range_decode(rc, tbl::kCdfInternalRate, tbl::kStartInternalRate);
     if (rc.error || index < 0 || index > 3) return 0;
@@ -79,7 +79,9 @@ std::int32_t silk_decode(void* state, silk_decoder_control* control, std::int32_
             answer += kSilkErrTooLarge;
         }
     }
-    if (!lost && (payload == nullptr || payload_bytes < 0)) {
+    // A zero-length payload needs no bytes (an empty vector may hand over a
+    // null pointer); it is decoded, fails and is concealed like any damaged one.
+    if (!lost && ((payload == nullptr && payload_bytes != 0) || payload_bytes < 0)) {
         lost = true;
         answer += kSilkErrDamaged;
     }

@@ -3,9 +3,14 @@
 // stage of the pipeline; every symbol of a frame comes through range_decode.
 //
 // Errors are sticky: once one is set every further symbol decodes as 0 and
-// the frame is concealed by the caller. No byte outside the payload is read;
-// bytes past its end read as 0 (the read index still advances, so the
-// consumed-length computation matches the encoder's).
+// the frame is concealed by the caller. No byte outside the state's buffer
+// copy is read. While decoding, a byte beyond the end of the payload reads as
+// 0; only damaged or short payloads get that far before their last symbol.
+// The base, though, is always the first four bytes of the buffer copy, which
+// for a payload shorter than that still holds bytes of earlier payloads
+// (zeros after a reset), as in the codec's own decoder. The read index still
+// advances past the end, so the consumed-length computation matches the
+// encoder's.
 #include <cstring>
 
 #include "voice/speech/fixed.h"
@@ -27,8 +32,14 @@ void set_error(RangeDecoder& rc, int code, const char* file, int line) {
 #define SET_RC_ERROR(rc, code) ((rc).error = (code))
 #endif
 
+// Byte `index` of the buffer copy, whatever payload it came from (0 outside the copy).
+std::uint32_t buffer_byte(const RangeDecoder& rc, std::int32_t index) {
+    return index >= 0 && index < kMaxPayloadBytes ? rc.buffer[index] : 0u;
+}
+
+// Byte `index` of the current payload; beyond its end, 0.
 std::uint32_t payload_byte(const RangeDecoder& rc, std::int32_t index) {
-    return index >= 0 && index < rc.payload_bytes ? rc.buffer[index] : 0u;
+    return index >= 0 && index < rc.payload_bytes ? buffer_byte(rc, index) : 0u;
 }
 
 // Number of bits the decoder has consumed so far.
@@ -46,8 +57,13 @@ void range_decoder_init(RangeDecoder& rc, const std::uint8_t* payload, std::int3
     if (payload_bytes > 0) std::memcpy(rc.buffer, payload, static_cast<std::size_t>(payload_bytes));
     rc.payload_bytes = payload_bytes;
     rc.read_index = 0;
-    rc.base_q32 = payload_byte(rc, 0) << 24 | payload_byte(rc, 1) << 16 | payload_byte(rc, 2) << 8 |
-                  payload_byte(rc, 3);
+    // The base comes from the first four bytes of the buffer copy even for a
+    // payload shorter than that (an empty one included): the bytes it does
+    // not cover are those of the previous payloads. Such a frame fails and is
+    // concealed, but the parameters read before the failure (the NLSFs that
+    // the next frame interpolates from, among others) stay in the state.
+    rc.base_q32 = buffer_byte(rc, 0) << 24 | buffer_byte(rc, 1) << 16 | buffer_byte(rc, 2) << 8 |
+                  buffer_byte(rc, 3);
     rc.range_q16 = static_cast<std::uint32_t>(tbl::kRangeInit);
     rc.error = 0;
 }

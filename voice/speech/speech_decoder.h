@@ -65,7 +65,10 @@ std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload
 // samples (kSilkMaxOutSamples at most), and updates *control. Answers 0 or
 // the sum of the error codes above; with kSilkErrApiRate nothing is written
 // and *out_count is 0. Bad payloads never stop decoding: the frame is
-// concealed and the state stays usable.
+// concealed and the state stays usable. A payload of 0 bytes (payload may
+// then be null) is not a lost frame: it is decoded from what the previous
+// payload left in the state, fails with kSilkErrDamaged and is concealed,
+// as the codec's own decoder does with it.
 std::int32_t silk_decode(void* state, silk_decoder_control* control, std::int32_t is_lost, const std::uint8_t* payload,
                          std::int32_t payload_bytes, std::int16_t* out, std::int32_t* out_count);
 

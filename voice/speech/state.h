@@ -24,9 +24,12 @@ inline constexpr int kSignalUnvoiced = tbl::kSignalTypeUnvoiced;
 
 // Range decoder over one payload. Invariants: 0 <= payload_bytes <= 1024;
 // range_q16 != 0 while error == 0; read_index counts bytes taken after the
-// first four (it may run up to payload_bytes, bytes past the payload read 0).
+// first four (it may run up to payload_bytes; bytes past the payload read as
+// 0, except that the base is always the buffer's first four bytes, which for a
+// payload shorter than that still hold earlier payloads' bytes, zeros after a
+// reset).
 struct RangeDecoder {
-    std::uint8_t buffer[kMaxPayloadBytes];  // copy of the payload
+    std::uint8_t buffer[kMaxPayloadBytes];  // copy of the payload, earlier payloads' bytes after it
     std::int32_t payload_bytes;
     std::int32_t read_index;
     std::uint32_t base_q32;

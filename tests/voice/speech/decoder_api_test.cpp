@@ -235,6 +235,30 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"damage.4", 3, "empty payload that is not flagged lost"}),
     [](const ::testing::TestParamInfo<DamageCase>& p) { return std::string("case") + std::to_string(p.index + 1); });
 
+// A zero-length payload (not flagged lost) fails and is concealed exactly as
+// a lost frame: the parameters read from the stale base do not touch the
+// concealment state.
+TEST(DecoderApi, EmptyPayloadIsConcealedLikeALostFrame) {
+    std::vector<std::vector<std::uint8_t>> payloads = material_payloads("speech_16000");
+    ASSERT_GE(payloads.size(), 40u);
+    DecoderBlock a, b;
+    silk_decoder_control ca{16000, 0, 1, 0, 0}, cb{16000, 0, 1, 0, 0};
+    for (std::size_t i = 0; i < 30; ++i) {
+        decode(a, ca, payloads[i]);
+        decode(b, cb, payloads[i]);
+    }
+    static const std::uint8_t kByte = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::int16_t out[kSilkMaxOutSamples];
+        std::int32_t count = 0;
+        const std::uint8_t* no_bytes = k == 1 ? nullptr : &kByte;  // a null pointer is fine with length 0
+        EXPECT_EQ(silk_decode(a.state(), &ca, 0, no_bytes, 0, out, &count), kSilkErrDamaged) << "empty " << k;
+        ASSERT_EQ(count, 320);
+        Output lost = decode(b, cb, {}, /*is_lost=*/true);
+        EXPECT_EQ(std::vector<std::int16_t>(out, out + count), lost.samples) << "empty " << k;
+    }
+}
+
 TEST(DecoderApi, ConcealmentFadesOverLostFramesAndRecovers) {
     std::vector<std::vector<std::uint8_t>> payloads = material_payloads("speech_16000");
     ASSERT_GE(payloads.size(), 40u);

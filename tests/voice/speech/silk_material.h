@@ -86,13 +86,18 @@ struct Step {
 // The order in which the reference tool decodes a stream of n >= 4 payloads,
 // found by probing it with truncated streams: payloads 0 and 1, then 4 to
 // n - 1 (its two-packet look-ahead buffer drops payloads 2 and 3), then two
-// concealed frames while it drains that buffer. An empty payload is a lost
-// frame to it. Comparisons follow the same schedule so that both decoders
-// see the same input.
+// concealed frames while it drains that buffer. An empty payload is not a
+// lost frame to it: it hands the decoder a zero-length payload, which fails
+// and is concealed, but only after the frame's parameters were read from the
+// range-coder base left by the previous payload; those parameters (the NLSFs
+// the next frame interpolates from, among others) stay in the state, so the
+// first good frame after it differs from one after a lost frame whenever it
+// interpolates its first-half filter. Comparisons follow the same schedule so
+// that both decoders see the same input.
 inline std::vector<Step> reference_schedule(const std::vector<std::vector<std::uint8_t>>& payloads) {
     std::vector<Step> steps;
     for (std::size_t i = 0; i < payloads.size(); ++i) {
-        if (i != 2 && i != 3) steps.push_back({payloads[i].empty(), payloads[i]});
+        if (i != 2 && i != 3) steps.push_back({false, payloads[i]});
     }
     steps.push_back({true, {}});
     steps.push_back({true, {}});
