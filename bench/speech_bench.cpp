@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-namespace speech = brisela::voice::speech;
+namespace speech = brisela::speech;
 
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

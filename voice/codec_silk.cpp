@@ -10,25 +10,13 @@
 
 #include "boundary/voxdb.h"
 #include "core/byte_reader.h"
+#include "core/core.h"
 #include "voice/codecs.h"
 #include "voice/scramble.h"
 #include "voice/speech/speech_decoder.h"
 
-// The speech decoder's namespace (brisela::voice::speech) cannot be seen
-// together with the contract record brisela::voice, which core/core.h brings
-// in; so this file takes only the two allocation functions of the value core.
-namespace brisela::core {
-void* mem_alloc(std::int64_t count, std::int64_t size);
-void mem_free(void* block);
-template <class T>
-T* mem_new(std::int64_t count = 1) {
-    return static_cast<T*>(mem_alloc(count, sizeof(T)));
-}
-}  // namespace brisela::core
-
 namespace brisela::vox {
 using namespace core;
-namespace speech = brisela::voice::speech;
 
 namespace {
 

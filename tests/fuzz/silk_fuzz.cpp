@@ -17,7 +17,7 @@
 namespace brisela::fuzz {
 namespace {
 
-namespace speech = brisela::voice::speech;
+namespace speech = brisela::speech;
 
 constexpr std::int32_t kRates[8] = {8000, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 constexpr std::uint16_t kLostBit = 0x8000;
@@ -116,7 +116,7 @@ std::vector<Seed> seeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brisela::fuzz;
-    namespace speech = brisela::voice::speech;
+    namespace speech = brisela::speech;
     static State state;
     Choices in(data, size);
     speech::silk_decoder_control control{};

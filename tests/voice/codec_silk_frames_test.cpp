@@ -12,7 +12,7 @@
 
 namespace brisela {
 namespace {
-namespace speech = brisela::voice::speech;
+namespace speech = brisela::speech;
 
 constexpr std::uint32_t kIdentity = 1461204773u;
 

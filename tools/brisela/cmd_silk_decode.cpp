@@ -21,7 +21,7 @@
 namespace brisela::tools {
 namespace {
 
-namespace speech = brisela::voice::speech;
+namespace speech = brisela::speech;
 
 bool read_all(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

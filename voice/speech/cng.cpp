@@ -8,7 +8,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 // LPC synthesis of the noise: out_q10 = gain * in + sum a[j] * past (Q14
@@ -90,4 +90,4 @@ void cng_process(DecoderState& dec, const FrameParams& params, std::int16_t* sig
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -8,7 +8,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 int decode_frame(DecoderState& dec, std::int16_t* out, int& out_samples, const std::uint8_t* payload,
                  std::int32_t payload_bytes, bool is_lost, bool& used_payload) {
@@ -86,4 +86,4 @@ int decode_frame(DecoderState& dec, std::int16_t* out, int& out_samples, const s
     return answer;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -15,7 +15,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 const std::uint16_t* pitch_lag_cdf(int rate_khz, int& start) {
@@ -139,4 +139,4 @@ void decode_frame_end(DecoderState& dec) {
     range_decoder_check_end(dec.rc, dec);
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

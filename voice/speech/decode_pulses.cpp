@@ -6,7 +6,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 constexpr int kBlockSamples = tbl::kShellBlockLen;
@@ -100,4 +100,4 @@ void decode_pulses(RangeDecoder& rc, FrameParams& params, std::int32_t* pulses, 
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

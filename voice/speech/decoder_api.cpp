@@ -9,7 +9,7 @@
 #include "voice/speech/speech_decoder.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 static_assert(kSilkMaxPayloadBytes == tbl::kMaxPayloadBytes);
 static_assert(kSilkMaxOutSamples == tbl::kMaxApiKhz * tbl::kFrameMs);
@@ -147,4 +147,4 @@ std::int32_t silk_decode(void* state, silk_decoder_control* control, std::int32_
     return answer;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

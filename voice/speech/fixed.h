@@ -18,13 +18,13 @@
 #if BRISELA_CHECK_FIXED
 #include <source_location>
 #define BRISELA_FIXED_LOC , std::source_location loc = std::source_location::current()
-#define BRISELA_FIXED_CHECK(ok, what) ::brisela::voice::speech::fixed_check((ok), (what), loc)
+#define BRISELA_FIXED_CHECK(ok, what) ::brisela::speech::fixed_check((ok), (what), loc)
 #else
 #define BRISELA_FIXED_LOC
 #define BRISELA_FIXED_CHECK(ok, what) ((void)0)
 #endif
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 inline constexpr std::int32_t kInt16Min = std::numeric_limits<std::int16_t>::min();
 inline constexpr std::int32_t kInt16Max = std::numeric_limits<std::int16_t>::max();
@@ -287,4 +287,4 @@ constexpr std::int32_t sqrt_approx(std::int32_t x) {
     return y + static_cast<std::int32_t>((std::int64_t{y} * wrap16(213 * frac_q7)) >> 16);
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

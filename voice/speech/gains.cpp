@@ -4,7 +4,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 // 2^(in/128) in Q0 with a piecewise-parabolic fraction; 0 below 0 and the
 // int32 maximum from 31.0 (3968) on.
@@ -32,4 +32,4 @@ void dequantise_gains(const int* indices, std::int32_t* gains_q16, std::int32_t&
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -4,7 +4,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 void high_pass(const std::int16_t* in, const std::int16_t* ff_q13, const std::int16_t* fb_q13, std::int32_t* state_q13,
                std::int16_t* out, int length) {
@@ -23,4 +23,4 @@ void high_pass(const std::int16_t* in, const std::int16_t* ff_q13, const std::in
     state_q13[1] = s1;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -5,7 +5,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 // Polynomial from every second 2*cos(NLSF) value, in Q20:
@@ -140,4 +140,4 @@ bool lpc_is_unstable(const std::int16_t* lpc_q12, int order, std::int32_t& inv_g
     return false;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -6,7 +6,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 #define NLSF_BOOK(o, t)                                                                                         \
@@ -136,4 +136,4 @@ void stabilise_nlsf(std::int32_t* nlsf_q15, const std::int32_t* min_spacing_q15,
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -9,7 +9,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 constexpr int kNoiseBufSamples = tbl::kPlcNoiseBufLen;
@@ -242,4 +242,4 @@ void plc_glue_frames(DecoderState& dec, std::int16_t* signal, int length) {
     plc.last_frame_lost = 0;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -16,7 +16,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 #ifndef NDEBUG
@@ -152,4 +152,4 @@ void range_decoder_check_end(RangeDecoder& rc, DecoderState& dec) {
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -10,7 +10,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 std::int32_t gcd(std::int32_t a, std::int32_t b) {
@@ -148,4 +148,4 @@ int resample(ResamplerState& rs, std::int16_t* out, const std::int16_t* in, std:
     return 0;
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -5,7 +5,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 // Even-branch all-pass coefficients stored wrapped: the true value is c + 1.0,
@@ -164,4 +164,4 @@ void resample_arma4(std::int32_t* s, std::int16_t* out, const std::int16_t* in, 
     }
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -9,7 +9,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 constexpr int kInterpTaps = tbl::kRsInterpFirOrder;   // 6
@@ -105,4 +105,4 @@ void resample_down_fir(ResamplerState& rs, std::int16_t* out, const std::int16_t
     std::memcpy(rs.fir_state, buf + batch, sizeof(std::int32_t) * kDownTaps);
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

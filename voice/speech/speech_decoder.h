@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 // Control record shared with the caller.
 //   offset size field              meaning
@@ -72,4 +72,4 @@ std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload
 std::int32_t silk_decode(void* state, silk_decoder_control* control, std::int32_t is_lost, const std::uint8_t* payload,
                          std::int32_t payload_bytes, std::int16_t* out, std::int32_t* out_count);
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

@@ -7,7 +7,7 @@
 
 #include "data/silk_tables.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 
 namespace tbl = brisela::data::silk;
 
@@ -239,4 +239,4 @@ void resample_arma4(std::int32_t* state, std::int16_t* out, const std::int16_t* 
 void resample_iir_fir(ResamplerState& rs, std::int16_t* out, const std::int16_t* in, std::int32_t in_samples);
 void resample_down_fir(ResamplerState& rs, std::int16_t* out, const std::int16_t* in, std::int32_t in_samples);
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

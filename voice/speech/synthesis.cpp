@@ -7,7 +7,7 @@
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 // out[k] = in[k] - sum_j a[j] * in[k-1-j] (Q12 taps, state starts at zero),
@@ -132,4 +132,4 @@ void synthesise_frame(DecoderState& dec, FrameParams& params, const std::int32_t
     std::memcpy(out, dec.out_history + frame, sizeof(std::int16_t) * static_cast<std::size_t>(frame));
 }
 
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

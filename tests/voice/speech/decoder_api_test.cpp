@@ -13,7 +13,7 @@
 #include "tests/voice/speech/range_encoder.h"
 #include "tests/voice/speech/silk_material.h"
 
-namespace brisela::voice::speech::testing {
+namespace brisela::speech::testing {
 namespace {
 
 struct Output {
@@ -325,4 +325,4 @@ TEST(DecoderApi, RandomPayloadsNeverBreakTheDecoder) {
 }
 
 }  // namespace
-}  // namespace brisela::voice::speech::testing
+}  // namespace brisela::speech::testing

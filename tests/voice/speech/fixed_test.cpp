@@ -7,7 +7,7 @@
 
 #include "voice/speech/fixed.h"
 
-namespace brisela::voice::speech {
+namespace brisela::speech {
 namespace {
 
 constexpr std::int32_t kMin32 = INT32_MIN;
@@ -126,4 +126,4 @@ TEST(Fixed, ReciprocalsAndRoots) {
 }
 
 }  // namespace
-}  // namespace brisela::voice::speech
+}  // namespace brisela::speech

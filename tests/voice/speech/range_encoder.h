@@ -9,7 +9,7 @@
 
 #include "data/silk_tables.h"
 
-namespace brisela::voice::speech::testing {
+namespace brisela::speech::testing {
 
 namespace tbl = brisela::data::silk;
 
@@ -118,4 +118,4 @@ inline std::vector<std::uint8_t> make_payload(const std::vector<int>& terminatio
     return rc.finish();
 }
 
-}  // namespace brisela::voice::speech::testing
+}  // namespace brisela::speech::testing

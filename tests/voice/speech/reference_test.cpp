@@ -13,7 +13,7 @@
 
 #include "tests/voice/speech/silk_material.h"
 
-namespace brisela::voice::speech::testing {
+namespace brisela::speech::testing {
 namespace {
 
 const char* const kSignals[] = {"speech", "noise", "chirp", "lost", "damaged", "short"};
@@ -219,4 +219,4 @@ class DifferenceTable : public ::testing::Environment {
 const auto* const kTable = ::testing::AddGlobalTestEnvironment(new DifferenceTable);
 
 }  // namespace
-}  // namespace brisela::voice::speech::testing
+}  // namespace brisela::speech::testing

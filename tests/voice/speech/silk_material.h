@@ -16,7 +16,7 @@
 
 #include "voice/speech/speech_decoder.h"
 
-namespace brisela::voice::speech::testing {
+namespace brisela::speech::testing {
 
 inline std::string material_dir() { return std::string(BRISELA_SOURCE_DIR) + "/tests/material/out"; }
 
@@ -122,4 +122,4 @@ inline std::vector<Call> decode_steps(const std::vector<Step>& steps, std::int32
     return calls;
 }
 
-}  // namespace brisela::voice::speech::testing
+}  // namespace brisela::speech::testing
