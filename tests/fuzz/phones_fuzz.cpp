@@ -3,10 +3,13 @@
 // "syl_boundaries_func"; the text cut at spaces is a phone list of its own for
 // "syl_boundaries_func"; and the text is X-SAMPA for "xsampa_to_xquenz_func".
 // Every answer must be a list of string vals; all are released. Last, the
-// text is a sentence: the test host builds its whole utterance (tokens, words,
+// text's first 64 bytes (enough for a sentence, and the target stays fast)
+// are a sentence: the test host builds its whole utterance (tokens, words,
 // syllables and segments, phrases, post-lexical rules, end tones) and the
 // voice's "duration_func" times it with the built-in duration model. Entries
 // that are not installed are skipped.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/core.h"
@@ -20,6 +23,8 @@ namespace brisela::fuzz {
 namespace {
 
 using namespace core;
+
+constexpr std::size_t kMaxSentenceBytes = 64;
 
 // A new phone list from the space-separated pieces of text.
 val* phone_list_of(const std::string& text) {
@@ -85,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         core::value_release(phones);
     }
     if (to_segments) {
+        std::string sentence(text.text(), std::min<std::size_t>(std::strlen(text.text()), kMaxSentenceBytes));
         testhost::TestUtterance u;
-        testhost::build_host_utterance(u.get(), text.text(), installed_language().record());
+        testhost::build_host_utterance(u.get(), sentence.c_str(), installed_language().record());
         core::features_set(u.get()->feats, "zdur_cart",
                            core::value_from_object(kTypeZdurCart, &vox::kBuiltinDurationModel));
         vox::duration_func(u.get());

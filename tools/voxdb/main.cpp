@@ -25,7 +25,10 @@ constexpr char kUsage[] =
     "  voxdb write --layout C|D --name NAME --rate HZ --codec ID --identity N\n"
     "              [--section ID:FILE ...] [--diphones a-b,c-d,...] [--names n1,n2,...] OUT\n"
     "      sections are written in the order given; --diphones makes section 3\n"
-    "      (sorted), --names makes section 7\n";
+    "      (sorted), --names makes section 7\n"
+    "  voxdb units --codec 2|8|12|14 [--rate HZ] [--identity N] [--quality Q]\n"
+    "              [--diphones a-b,c-d,...] OUT INPUT...\n"
+    "      a database whose units are the inputs, stored in the given coding\n";
 
 int usage_error(const char* why) {
     std::fprintf(stderr, "voxdb: %s\n%s", why, kUsage);
