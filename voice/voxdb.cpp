@@ -190,6 +190,54 @@ bool store_section(voxdb_file* f, const SectionEntry& e) {
     return true;
 }
 
+// The effective entry of a section id: the last one with a non-zero offset.
+const SectionEntry* effective_entry(const Directory& dir, std::uint32_t id) {
+    const SectionEntry* found = nullptr;
+    for (int k = 0; k < dir.count; ++k) {
+        if (dir.entries[k].id == id && dir.entries[k].offset != 0) found = &dir.entries[k];
+    }
+    return found;
+}
+
+// A duration model of the file (sections 8 strings, 9 statistics, 10 nodes) is
+// walked without bounds at run time, so it is checked once here: every string
+// ends within its 64 bytes, the statistics end with name index 255 inside
+// section 9 and name only strings that exist, and every question's strings
+// and successors lie inside the arrays, its false branch pointing forward so
+// that every walk ends at a leaf.
+bool duration_model_is_well_formed(const std::uint8_t* view, const SectionEntry& strings_entry,
+                                   const SectionEntry& stats_entry, const SectionEntry& nodes_entry) {
+    const std::uint32_t string_count = strings_entry.size / kZdurStringBytes;
+    const std::uint8_t* strings = view + strings_entry.offset;
+    for (std::uint32_t k = 0; k < string_count; ++k) {
+        const std::uint8_t* text = strings + std::size_t{k} * kZdurStringBytes;
+        if (!std::memchr(text, 0, kZdurStringBytes)) return false;
+    }
+    const std::uint32_t stat_count = stats_entry.size / sizeof(zdur_stat);
+    const std::uint8_t* stats = view + stats_entry.offset;
+    bool terminated = false;
+    for (std::uint32_t k = 0; k < stat_count && !terminated; ++k) {
+        std::uint8_t name_index = stats[std::size_t{k} * sizeof(zdur_stat)];
+        if (name_index == 255) {
+            terminated = true;
+        } else if (name_index >= string_count) {
+            return false;
+        }
+    }
+    if (!terminated) return false;
+    const std::uint32_t node_count = nodes_entry.size / sizeof(zdur_node);
+    if (node_count == 0) return false;
+    const std::uint8_t* nodes = view + nodes_entry.offset;
+    for (std::uint32_t k = 0; k < node_count; ++k) {
+        const std::uint8_t* n = nodes + std::size_t{k} * sizeof(zdur_node);
+        if (n[0] == 255) continue;  // a leaf
+        std::uint32_t branch = std::uint32_t{n[2]} | std::uint32_t{n[3]} << 8;
+        if (n[0] >= string_count || n[1] >= string_count) return false;
+        if (k + 1 >= node_count || branch <= k || branch >= node_count) return false;
+    }
+    return true;
+}
+
 // Largest offset + size over the directory, as an unsigned 64-bit sum.
 std::uint64_t furthest_byte(const Directory& dir) {
     std::uint64_t end = 0;
@@ -298,6 +346,14 @@ voxdb_file* voxdb_open(const char* path) {
     }
     f->section1 = f->mapping->view + s1->offset;
     if (s2->size > 0) f->section2 = f->mapping->view + s2->offset;
+
+    // A malformed duration model is left out, as if its sections were absent.
+    const SectionEntry* s8 = effective_entry(dir, 8);
+    const SectionEntry* s9 = effective_entry(dir, 9);
+    const SectionEntry* s10 = effective_entry(dir, 10);
+    if (s8 && s9 && s10 && !duration_model_is_well_formed(f->mapping->view, *s8, *s9, *s10)) {
+        f->section8 = f->section9 = f->section10 = nullptr;
+    }
 
     file.reset();
     if (!select_codec(h.codec, f.get())) return nullptr;

@@ -4,12 +4,9 @@
 // feature set, so that any identity is taken and the file's own duration
 // model (sections 8 to 10) is installed. A loaded catalogue is
 // searched for a few diphone names, given its blacklists, and its codec is
-// opened and handed section 1 as a block. Everything is released.
-//
-// The duration model taken from a file is read with no bounds (its tree
-// indexes and statistics table are followed as stored), and this voice never
-// takes it (it installs its own first); asking it for a duration is therefore
-// left out unless BRISELA_FUZZ_FILE_MODEL=1 is set in the environment.
+// opened and handed section 1 as a block, and the file's duration model (when
+// the loader accepted it) is asked for a segment's duration. Everything is
+// released.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -111,24 +108,12 @@ void load_as_voice(const char* path) {
     features_delete(f);
 }
 
-bool ask_file_model() {
-    static const bool is_set = [] {
-        const char* e = std::getenv("BRISELA_FUZZ_FILE_MODEL");
-        return e && std::string(e) == "1";
-    }();
-    return is_set;
-}
-
 void load_bare(const char* path) {
     features* f = bare_features();
     if (diphonedb* db = vox::load_diphonedb(f, path)) {
         search_catalogue(db);
         val* z = features_get(f, "zdur_cart");
         if (!z) fail("a database loaded without the voice's model installs no duration model");
-        if (!ask_file_model()) {
-            features_delete(f);
-            return;
-        }
         testhost::TestUtterance u;
         item* w = u.word(u.token("casa"), "casa");
         item* syl = u.syllable(w, 1);

@@ -604,6 +604,45 @@ TEST(LoadDiphonedb, MissingDurationSectionsWithoutOwnModel) {
     }
 }
 
+// A file's duration model is walked without bounds once installed, so a model
+// whose tables do not hold together counts as absent.
+TEST(LoadDiphonedb, MalformedDurationModelCountsAsAbsent) {
+    struct Row {
+        const char* id;
+        void (*damage)(VoxdbSpec& spec);
+        const char* note;
+    } rows[] = {
+        {"model.1", [](VoxdbSpec& s) { s.find(9)->bytes.resize(6); s.find(9)->bytes[0] = 0; },
+         "statistics without their 255 terminator"},
+        {"model.2", [](VoxdbSpec& s) { s.find(9)->bytes[0] = 200; }, "a statistics name beyond the strings"},
+        {"model.3", [](VoxdbSpec& s) { s.find(10)->bytes[2] = 0xFF; s.find(10)->bytes[3] = 0x7F; },
+         "a false branch beyond the nodes"},
+        {"model.4", [](VoxdbSpec& s) { s.find(10)->bytes[2] = 0; s.find(10)->bytes[3] = 0; },
+         "a false branch back to itself would never end"},
+        {"model.5", [](VoxdbSpec& s) { s.find(10)->bytes[0] = 250; }, "a question string beyond the strings"},
+        {"model.6", [](VoxdbSpec& s) { std::fill(s.find(8)->bytes.begin(), s.find(8)->bytes.begin() + 64, 'x'); },
+         "a string with no NUL in its 64 bytes"},
+        {"model.7", [](VoxdbSpec& s) { s.find(10)->bytes.resize(4); }, "a question as the last node"},
+    };
+    for (const Row& row : rows) {
+        TempDir dir;
+        VoxdbSpec spec = tools::default_voice_spec();
+        ASSERT_TRUE(spec.find(8) && spec.find(9) && spec.find(10));
+        row.damage(spec);
+        std::string path = write(dir, spec);
+        VoiceFeatures voice(false);
+        LoadResult r = load(voice.get(), path.c_str());
+        EXPECT_EQ(r.db, nullptr) << row.id << ": " << row.note;
+        EXPECT_EQ(r.err, required_sections(path)) << row.id;
+        EXPECT_FALSE(features_has(voice.get(), "zdur_cart")) << row.id;
+        // With the voice's own model the file's is not needed and the database loads.
+        VoiceFeatures own(true);
+        LoadResult ok = load(own.get(), path.c_str());
+        ASSERT_NE(ok.db, nullptr) << row.id;
+        EXPECT_EQ(ok.db->file->section10, nullptr) << row.id << ": the malformed model is not exposed";
+    }
+}
+
 TEST(LoadDiphonedb, MissingCatalogueSections) {
     for (std::uint32_t absent : {3u, 4u, 5u, 6u, 7u}) {
         for (bool own_model : {true, false}) {
