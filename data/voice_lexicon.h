@@ -24,10 +24,10 @@ static_assert(std::size(kVoiceLexiconPhones) == kVoiceLexiconPhoneCount);
 // Entries sorted by word (unsigned bytes): word, then part of speech '0', the
 // phone codes and 255. The pronunciation is noted beside each.
 inline constexpr lexicon_entry kVoiceLexiconEntryRows[] = {
+    {"email", {'0', 10, 0, 4, 5, 2, 18, kLexiconEnd}},             // i1 - m e j l
     {"facebook", {'0', 14, 3, 2, 1, 0, 22, 15, 16, kLexiconEnd}},  // f e1 j s - b u k
     {"leader", {'0', 18, 10, 0, 11, 5, 9, kLexiconEnd}},           // l i1 - dh e r
     {"siemens", {'0', 1, 2, 3, 0, 4, 5, 6, 1, kLexiconEnd}},       // s j e1 - m e n s
-    {"skype", {'0', 1, 16, 21, 2, 12, kLexiconEnd}},               // s k a1 j p
     {"speech", {'0', 1, 12, 10, 13, kLexiconEnd}},                 // s p i1 ch
     {"twitter", {'0', 17, 7, 10, 0, 17, 5, 9, kLexiconEnd}},       // t w i1 - t e r
     {"weekend", {'0', 7, 10, 0, 16, 5, 6, 19, kLexiconEnd}},       // w i1 - k e n d

@@ -24,7 +24,7 @@ const Case kEntries[] = {
     {"lex.1", "facebook", "f e1 j s - b u k", ""},
     {"lex.2", "leader", "l i1 - dh e r", ""},
     {"lex.3", "siemens", "s j e1 - m e n s", ""},
-    {"lex.4", "skype", "s k a1 j p", ""},
+    {"lex.4", "email", "i1 - m e j l", "the first entry"},
     {"lex.5", "speech", "s p i1 ch", "the example entry: codes 1 12 10 13"},
     {"lex.6", "twitter", "t w i1 - t e r", ""},
     {"lex.7", "weekend", "w i1 - k e n d", ""},
