@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/silk_stream.h"
 #include "voice/speech/speech_decoder.h"
 
 namespace {
@@ -21,30 +22,11 @@ std::atomic<long> g_allocations{0};
 
 namespace speech = brisela::speech;
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
-
-// Payloads of a "#!SILK_V3" file: optional 0x02, the magic, then {u16 size; payload}.
+// The payloads of a stream file (none when it is missing).
 std::vector<std::vector<std::uint8_t>> load_payloads(const std::string& path) {
     std::vector<std::uint8_t> file;
     std::vector<std::vector<std::uint8_t>> payloads;
-    if (!read_file(path, file)) return payloads;
-    std::size_t pos = !file.empty() && file[0] == 0x02 ? 1 : 0;
-    pos += 9;
-    while (pos + 2 <= file.size()) {
-        std::size_t size = file[pos] | (file[pos + 1] << 8);
-        pos += 2;
-        if (pos + size > file.size()) break;
-        payloads.emplace_back(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + size));
-        pos += size;
-    }
+    if (brisela::tools::read_file_bytes(path, file)) brisela::tools::split_silk_stream(file, payloads);
     return payloads;
 }
 

@@ -16,22 +16,13 @@
 #include <vector>
 
 #include "tools/brisela/commands.h"
+#include "tools/silk_stream.h"
 #include "voice/speech/speech_decoder.h"
 
 namespace brisela::tools {
 namespace {
 
 namespace speech = brisela::speech;
-
-bool read_all(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
-}
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -86,23 +77,14 @@ int run_silk_decode(const Args& args) {
     if (paths.size() != 2) return usage();
 
     std::vector<std::uint8_t> file;
-    if (!read_all(paths[0], file)) {
+    if (!read_file_bytes(paths[0], file)) {
         std::fprintf(stderr, "brisela silk-decode: cannot read %s\n", paths[0].c_str());
         return 1;
     }
-    std::size_t pos = !file.empty() && file[0] == 0x02 ? 1 : 0;
-    if (file.size() < pos + 9 || std::memcmp(file.data() + pos, "#!SILK_V3", 9) != 0) {
+    std::vector<std::vector<std::uint8_t>> payloads;
+    if (!split_silk_stream(file, payloads)) {
         std::fprintf(stderr, "brisela silk-decode: %s is not a #!SILK_V3 stream\n", paths[0].c_str());
         return 1;
-    }
-    pos += 9;
-    std::vector<std::vector<std::uint8_t>> payloads;
-    while (pos + 2 <= file.size()) {
-        std::size_t size = file[pos] | (file[pos + 1] << 8);
-        pos += 2;
-        if (pos + size > file.size()) break;
-        payloads.emplace_back(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + size));
-        pos += size;
     }
     if (rate_hz == 0) {
         rate_hz = payloads.empty() ? 16000 : speech::silk_payload_rate(payloads[0].data(),

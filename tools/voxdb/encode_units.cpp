@@ -2,6 +2,7 @@
 // codings, the codec set-up, Vorbis through the vorbisref helper process and
 // SILK frames from a stand-alone stream; `voxdb units` on top of them.
 #include "tools/voxdb/encode_units.h"
+#include "tools/silk_stream.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -293,25 +294,14 @@ bool vorbis_reference_decode(const VorbisStreams& streams, std::vector<std::vect
 }
 
 bool read_silk_stream(const Bytes& stream, std::vector<Bytes>* frames, std::string* error) {
-    static const char kMagic[] = "#!SILK_V3";
-    std::size_t pos = !stream.empty() && stream[0] == 0x02 ? 1 : 0;
-    if (stream.size() < pos + 9 || std::memcmp(stream.data() + pos, kMagic, 9) != 0) {
+    bool cut = false;
+    if (!split_silk_stream(stream, *frames, &cut)) {
         *error = "not a SILK stream";
         return false;
     }
-    pos += 9;
-    frames->clear();
-    while (stream.size() - pos >= 2) {
-        auto size = static_cast<std::int16_t>(stream[pos] | (stream[pos + 1] << 8));
-        pos += 2;
-        if (size < 0) break;
-        if (stream.size() - pos < std::size_t(size)) {
-            *error = "SILK stream cut inside a frame";
-            return false;
-        }
-        frames->emplace_back(stream.begin() + static_cast<long>(pos),
-                             stream.begin() + static_cast<long>(pos + std::size_t(size)));
-        pos += std::size_t(size);
+    if (cut) {
+        *error = "SILK stream cut inside a frame";
+        return false;
     }
     return true;
 }

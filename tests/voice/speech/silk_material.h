@@ -2,11 +2,7 @@
 // scripts/silk-material.sh, the "#!SILK_V3" stream layout, and a helper that
 // runs a stream through silk_decoder_reset / silk_decode.
 //
-// Stream file layout:
-//   offset  size  meaning
-//   0       0/1   optional byte 0x02
-//   +0      9     "#!SILK_V3"
-//   +9      ...   frames: u16 little-endian payload size, then the payload
+// The stream file layout is described in tools/silk_stream.h.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/silk_stream.h"
 #include "voice/speech/speech_decoder.h"
 
 namespace brisela::speech::testing {
@@ -21,33 +18,12 @@ namespace brisela::speech::testing {
 inline std::string material_dir() { return std::string(BRISELA_SOURCE_DIR) + "/tests/material/out"; }
 
 inline bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    std::uint8_t buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return true;
+    return tools::read_file_bytes(path, bytes);
 }
 
 // Splits a stream file into its payloads; false when the header is missing.
 inline bool split_stream(const std::vector<std::uint8_t>& file, std::vector<std::vector<std::uint8_t>>& payloads) {
-    static const char kMagic[] = "#!SILK_V3";
-    std::size_t pos = !file.empty() && file[0] == 0x02 ? 1 : 0;
-    if (file.size() < pos + 9 || std::string(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos) + 9) != kMagic) {
-        return false;
-    }
-    pos += 9;
-    payloads.clear();
-    while (pos + 2 <= file.size()) {
-        std::size_t size = file[pos] | (file[pos + 1] << 8);
-        pos += 2;
-        if (pos + size > file.size()) break;
-        payloads.emplace_back(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos + size));
-        pos += size;
-    }
-    return true;
+    return tools::split_silk_stream(file, payloads);
 }
 
 inline std::vector<std::int16_t> to_samples(const std::vector<std::uint8_t>& pcm) {
