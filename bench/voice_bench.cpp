@@ -166,12 +166,12 @@ bool make_database(std::uint32_t codec, DecodeSetup* d) {
     }
     if (!tools::encode_units(codec, 22050, vox::kEditionIdentities[0], pcm, options, &d->units, &d->error))
         return false;
-    tools::VoxdbSpec spec = tools::minimal_voice_spec(vox::kVoiceName, vox::kEditionIdentities[0], {"a-b"});
-    spec.codec = codec;
-    spec.sample_rate = 22050;
-    tools::add_units(spec, d->units);
+    tools::VoxdbPlan plan = tools::minimal_voice_plan(vox::kVoiceName, vox::kEditionIdentities[0], {"a-b"});
+    plan.codec = codec;
+    plan.sample_rate = 22050;
+    tools::add_units(plan, d->units);
     d->path = "/tmp/brisela-voice-bench-" + std::to_string(getpid()) + "-" + std::to_string(codec);
-    if (!tools::write_voxdb_file(d->path, spec)) return false;
+    if (!tools::write_voxdb_file(d->path, plan)) return false;
     d->file = vox::voxdb_open(d->path.c_str());
     return d->file != nullptr;
 }

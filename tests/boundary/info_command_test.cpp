@@ -87,14 +87,14 @@ bool feature_line_is(const std::string& line, const std::string& name, const std
 
 TEST(InfoCommand, PrintsLanguageAndVoice) {
     TempDir dir;
-    tools::VoxdbSpec spec = tools::minimal_voice_spec("vox_es_brisela", 1461204773u, {"pau-a", "a-pau"});
-    spec.sample_rate = 16000;
+    tools::VoxdbPlan plan = tools::minimal_voice_plan("vox_es_brisela", 1461204773u, {"pau-a", "a-pau"});
+    plan.sample_rate = 16000;
     tools::DurationModel m;
     m.strings = {"pau"};
     m.stats = {{0, 320, 79}};
     m.nodes = {{255, 0, 0}};
-    tools::add_duration_model(spec, m);
-    ASSERT_TRUE(tools::write_voxdb_file(dir.path() + "/vox_es_brisela/1461204773/vox_es_brisela22v", spec));
+    tools::add_duration_model(plan, m);
+    ASSERT_TRUE(tools::write_voxdb_file(dir.path() + "/vox_es_brisela/1461204773/vox_es_brisela22v", plan));
 
     RunResult r = run_brisela("info --voice '" + dir.path() + "'", dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -160,9 +160,9 @@ TEST(InfoCommand, UnusableDatabaseExitsWithStatus1AndTheLoadersMessage) {
     EXPECT_EQ(r.err, "**Error: cannot open or incorrect file `" + missing + "'\n");
 
     // A database of another edition: no message, still status 1.
-    tools::VoxdbSpec spec = tools::minimal_voice_spec("vox_es_brisela", 7u, {"pau-a", "a-pau"});
+    tools::VoxdbPlan plan = tools::minimal_voice_plan("vox_es_brisela", 7u, {"pau-a", "a-pau"});
     std::string path = dir.path() + "/other22v";
-    ASSERT_TRUE(tools::write_voxdb_file(path, spec));
+    ASSERT_TRUE(tools::write_voxdb_file(path, plan));
     RunResult other = run_brisela("info --voice '" + path + "'", dir.path());
     EXPECT_EQ(other.status, 1);
     EXPECT_EQ(other.err, "");

@@ -43,14 +43,14 @@ private:
 
 // A two-diphone database of the given edition where the voice looks for it in dir.
 std::string write_database(const std::string& dir, std::uint32_t identity) {
-    tools::VoxdbSpec spec = tools::minimal_voice_spec("vox_es_brisela", identity, {"pau-a", "a-pau"});
+    tools::VoxdbPlan plan = tools::minimal_voice_plan("vox_es_brisela", identity, {"pau-a", "a-pau"});
     tools::DurationModel m;
     m.strings = {"pau"};
     m.stats = {{0, 320, 79}};
     m.nodes = {{255, 0, 0}};
-    tools::add_duration_model(spec, m);
+    tools::add_duration_model(plan, m);
     std::string path = dir + "/vox_es_brisela/1461204773/vox_es_brisela22v";
-    EXPECT_TRUE(tools::write_voxdb_file(path, spec));
+    EXPECT_TRUE(tools::write_voxdb_file(path, plan));
     return path;
 }
 

@@ -68,19 +68,19 @@ struct Database {
 
 // Writes and opens the database of a coding; none when it cannot be made.
 voxdb_file* open_database(std::uint32_t codec, std::uint32_t rate) {
-    tools::VoxdbSpec spec = tools::minimal_voice_spec(vox::kVoiceName, kIdentity, {"a-b"});
-    spec.codec = codec;
-    spec.sample_rate = rate;
+    tools::VoxdbPlan plan = tools::minimal_voice_plan(vox::kVoiceName, kIdentity, {"a-b"});
+    plan.codec = codec;
+    plan.sample_rate = rate;
     if (codec == vox::kCodecVorbis || codec == vox::kCodecVorbisXor) {
         const tools::VorbisStreams* v = vorbis_material();
         if (!v) return nullptr;
-        tools::VoxdbSection* s2 = spec.find(2);
+        tools::VoxdbSection* s2 = plan.find(2);
         s2->bytes = codec == vox::kCodecVorbis ? tools::vorbis_setup_section(v->headers)
                                                : tools::vorbis_xor_setup_section(v->headers, kIdentity);
     }
     std::string path = "/tmp/codec_block_fuzz." + std::to_string(getpid()) + "." + std::to_string(codec) + "." +
                        std::to_string(rate);
-    if (!tools::write_voxdb_file(path, spec)) return nullptr;
+    if (!tools::write_voxdb_file(path, plan)) return nullptr;
     voxdb_file* f = vox::voxdb_open(path.c_str());
     std::remove(path.c_str());  // the mapping stays valid
     if (!f) fail("voxdb_open refused a database of the writer");

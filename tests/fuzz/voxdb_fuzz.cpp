@@ -130,14 +130,14 @@ void load_bare(const char* path) {
 
 namespace {
 
-Bytes file_of(const tools::VoxdbSpec& spec) { return tools::write_voxdb(spec); }
+Bytes file_of(const tools::VoxdbPlan& plan) { return tools::write_voxdb(plan); }
 
 void put_u32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
-tools::VoxdbSpec two_diphones() {
-    return tools::minimal_voice_spec(vox::kVoiceName, vox::kEditionIdentities[0], {"pau-a", "a-pau"});
+tools::VoxdbPlan two_diphones() {
+    return tools::minimal_voice_plan(vox::kVoiceName, vox::kEditionIdentities[0], {"pau-a", "a-pau"});
 }
 
 }  // namespace
@@ -145,12 +145,12 @@ tools::VoxdbSpec two_diphones() {
 std::vector<Seed> seeds() {
     std::vector<Seed> s;
     s.push_back({"minimal-d", file_of(two_diphones())});
-    tools::VoxdbSpec c = two_diphones();
+    tools::VoxdbPlan c = two_diphones();
     c.layout = tools::VoxdbLayout::C;
     s.push_back({"minimal-c", file_of(c)});
-    s.push_back({"default-voice", file_of(tools::default_voice_spec())});
+    s.push_back({"default-voice", file_of(tools::default_voice_plan())});
 
-    Bytes d = file_of(tools::default_voice_spec());
+    Bytes d = file_of(tools::default_voice_plan());
     s.push_back({"truncated-header", Bytes(d.begin(), d.begin() + 60)});
     s.push_back({"truncated-directory", Bytes(d.begin(), d.begin() + 104 + 20)});
     s.push_back({"truncated-sections", Bytes(d.begin(), d.end() - 7)});
@@ -167,14 +167,14 @@ std::vector<Seed> seeds() {
     s.push_back({"section-count-13", count});
 
     // An index entry with no NUL in its 20 bytes.
-    tools::VoxdbSpec nonul = two_diphones();
+    tools::VoxdbPlan nonul = two_diphones();
     tools::VoxdbSection* idx = nonul.find(3);
     for (std::size_t k = 0; k < 20; ++k) idx->bytes[20 + k] = 'z';
     s.push_back({"index-name-without-nul", file_of(nonul)});
 
     // A duration model whose statistics have no terminator and whose tree
     // points past its nodes.
-    tools::VoxdbSpec bad = two_diphones();
+    tools::VoxdbPlan bad = two_diphones();
     tools::DurationModel m;
     m.strings = {"name", "a"};
     m.stats = {{1, 80, 30}};
@@ -184,7 +184,7 @@ std::vector<Seed> seeds() {
     stats->bytes.resize(6);  // the 255 terminator cut off
     s.push_back({"duration-model-unterminated", file_of(bad)});
 
-    tools::VoxdbSpec pcm8 = two_diphones();
+    tools::VoxdbPlan pcm8 = two_diphones();
     pcm8.codec = 8;
     s.push_back({"vorbis-without-setup", file_of(pcm8)});
     return s;

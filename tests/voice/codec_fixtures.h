@@ -52,11 +52,11 @@ public:
     UnitDatabase(std::uint32_t codec, std::uint32_t rate, const tools::EncodedUnits& units,
                  const std::string& name, std::uint32_t identity = vox::kEditionIdentities[0])
         : path_(scratch_path(name)), units_(units) {
-        tools::VoxdbSpec spec = tools::minimal_voice_spec(vox::kVoiceName, identity, {"a-b"});
-        spec.codec = codec;
-        spec.sample_rate = rate;
-        tools::add_units(spec, units);
-        if (!tools::write_voxdb_file(path_, spec)) return;
+        tools::VoxdbPlan plan = tools::minimal_voice_plan(vox::kVoiceName, identity, {"a-b"});
+        plan.codec = codec;
+        plan.sample_rate = rate;
+        tools::add_units(plan, units);
+        if (!tools::write_voxdb_file(path_, plan)) return;
         file_ = vox::voxdb_open(path_.c_str());
     }
     ~UnitDatabase() {

@@ -165,15 +165,15 @@ TEST(DurationModel, InstalledInTheVoice) {
     // the voice's own model is installed either way and the file's is not needed.
     struct Case {
         const char* id;
-        tools::VoxdbSpec spec;
+        tools::VoxdbPlan plan;
     } cases[] = {
-        {"voice.1", tools::default_voice_spec()},
-        {"voice.2", tools::minimal_voice_spec(kVoiceName, kEditionIdentities[0], {"a-a", "pau-a"})},
+        {"voice.1", tools::default_voice_plan()},
+        {"voice.2", tools::minimal_voice_plan(kVoiceName, kEditionIdentities[0], {"a-a", "pau-a"})},
     };
     for (Case& c : cases) {
         char dir[] = "/tmp/brisela_durations_XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
-        ASSERT_TRUE(tools::write_voxdb_file(tools::default_voice_path(dir), c.spec)) << c.id;
+        ASSERT_TRUE(tools::write_voxdb_file(tools::default_voice_path(dir), c.plan)) << c.id;
         voice* v = boundary::build_voice(dir);
         ASSERT_NE(v, nullptr) << c.id;
         val* fn = features_get(v->feats, "duration_func");

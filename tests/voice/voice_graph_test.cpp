@@ -17,9 +17,9 @@ using namespace core;
 TEST(VoiceGraph, InstalledInBuildOrderAndCallableThroughItsVal) {
     std::string dir = voxtest::scratch_path("voice_graph");
     std::string path = dir + "/vox_es_brisela/1461204773/vox_es_brisela22v";
-    tools::VoxdbSpec spec =
-        tools::minimal_voice_spec(vox::kVoiceName, 1461204773u, {"pau-o", "o-l", "l-a", "a-s", "s-pau"});
-    ASSERT_TRUE(tools::write_voxdb_file(path, spec));
+    tools::VoxdbPlan plan =
+        tools::minimal_voice_plan(vox::kVoiceName, 1461204773u, {"pau-o", "o-l", "l-a", "a-s", "s-pau"});
+    ASSERT_TRUE(tools::write_voxdb_file(path, plan));
     voice* v = boundary::build_voice(dir.c_str());
     ASSERT_NE(v, nullptr);
 

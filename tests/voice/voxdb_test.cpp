@@ -24,7 +24,7 @@ namespace {
 
 using namespace core;
 using tools::VoxdbLayout;
-using tools::VoxdbSpec;
+using tools::VoxdbPlan;
 
 constexpr std::uint32_t kIdentity = 1461204773u;
 constexpr std::uint32_t kOtherIdentity = 1506418391u;
@@ -53,8 +53,8 @@ private:
 };
 
 // The smallest database the voice accepts: two diphones, sections 1 to 7.
-VoxdbSpec two_diphone_spec(std::uint32_t identity = kIdentity) {
-    return tools::minimal_voice_spec("vox_es_brisela", identity, {"pau-a", "a-pau"});
+VoxdbPlan two_diphone_plan(std::uint32_t identity = kIdentity) {
+    return tools::minimal_voice_plan("vox_es_brisela", identity, {"pau-a", "a-pau"});
 }
 
 // A stand-in for the voice's own duration model, so the loader does not need 8 to 10.
@@ -92,9 +92,9 @@ LoadResult load(features* f, const char* path) {
     return {db, testing::internal::GetCapturedStderr()};
 }
 
-std::string write(const TempDir& dir, const VoxdbSpec& spec, const std::string& name = "db22v") {
+std::string write(const TempDir& dir, const VoxdbPlan& plan, const std::string& name = "db22v") {
     std::string path = dir.file(name);
-    EXPECT_TRUE(tools::write_voxdb_file(path, spec));
+    EXPECT_TRUE(tools::write_voxdb_file(path, plan));
     return path;
 }
 
@@ -110,52 +110,52 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 struct RejectCase {
     const char* id;
-    std::function<void(VoxdbSpec&)> damage;  // applied to the two-diphone spec; none: no file at all
+    std::function<void(VoxdbPlan&)> damage;  // applied to the two-diphone plan; none: no file at all
     const char* note;
 };
 
-std::uint32_t file_size_of(const VoxdbSpec& spec) { return static_cast<std::uint32_t>(tools::write_voxdb(spec).size()); }
+std::uint32_t file_size_of(const VoxdbPlan& plan) { return static_cast<std::uint32_t>(tools::write_voxdb(plan).size()); }
 
 const RejectCase kRejectCases[] = {
     {"open.1", nullptr, "missing file"},
-    {"open.2", [](VoxdbSpec& s) { s.faults.truncate_bytes = 0; }, "empty file"},
-    {"open.3", [](VoxdbSpec& s) { s.faults.truncate_bytes = 103; }, "header one byte short"},
-    {"open.4", [](VoxdbSpec& s) { s.faults.magic = 0x56584445u; }, "magic EDXV"},
-    {"open.5", [](VoxdbSpec& s) { s.faults.magic = 0x44445856u; }, "magic in the wrong byte order"},
-    {"open.6", [](VoxdbSpec& s) { s.faults.version = 0; }, "layout D version 0"},
-    {"open.7", [](VoxdbSpec& s) { s.faults.version = 2; }, "layout D version 2"},
+    {"open.2", [](VoxdbPlan& s) { s.faults.truncate_bytes = 0; }, "empty file"},
+    {"open.3", [](VoxdbPlan& s) { s.faults.truncate_bytes = 103; }, "header one byte short"},
+    {"open.4", [](VoxdbPlan& s) { s.faults.magic = 0x56584445u; }, "magic EDXV"},
+    {"open.5", [](VoxdbPlan& s) { s.faults.magic = 0x44445856u; }, "magic in the wrong byte order"},
+    {"open.6", [](VoxdbPlan& s) { s.faults.version = 0; }, "layout D version 0"},
+    {"open.7", [](VoxdbPlan& s) { s.faults.version = 2; }, "layout D version 2"},
     {"open.8",
-     [](VoxdbSpec& s) {
+     [](VoxdbPlan& s) {
          while (s.sections.size() < 14) s.add(0, {});
      },
      "14 sections"},
-    {"open.9", [](VoxdbSpec& s) { s.faults.section_count = 0xFFFFFFFFu; }, "count far above 13"},
-    {"open.10", [](VoxdbSpec& s) { s.faults.truncate_bytes = 104 + 12 * 7 - 1; }, "directory cut inside its last entry"},
-    {"open.11", [](VoxdbSpec& s) { s.faults.section_count = 8; },
+    {"open.9", [](VoxdbPlan& s) { s.faults.section_count = 0xFFFFFFFFu; }, "count far above 13"},
+    {"open.10", [](VoxdbPlan& s) { s.faults.truncate_bytes = 104 + 12 * 7 - 1; }, "directory cut inside its last entry"},
+    {"open.11", [](VoxdbPlan& s) { s.faults.section_count = 8; },
      "count one above the entries written: the 8th entry is read from section bytes, id 's1' above 12"},
-    {"open.12", [](VoxdbSpec& s) { s.remove(1); }, "no section 1 entry"},
-    {"open.13", [](VoxdbSpec& s) { s.remove(2); }, "no section 2 entry"},
+    {"open.12", [](VoxdbPlan& s) { s.remove(1); }, "no section 1 entry"},
+    {"open.13", [](VoxdbPlan& s) { s.remove(2); }, "no section 2 entry"},
     {"open.14",
-     [](VoxdbSpec& s) {
+     [](VoxdbPlan& s) {
          std::uint32_t end = file_size_of(s);
          s.faults.truncate_bytes = end - 1;
      },
      "file one byte shorter than its furthest section: never mapped past its end"},
-    {"open.15", [](VoxdbSpec& s) { s.find(4)->size = 1u << 20; }, "a section size running past the file"},
+    {"open.15", [](VoxdbPlan& s) { s.find(4)->size = 1u << 20; }, "a section size running past the file"},
     {"open.16",
-     [](VoxdbSpec& s) {
+     [](VoxdbPlan& s) {
          s.find(5)->offset = 0xFFFFFFF0u;
          s.find(5)->size = 0x20u;
      },
      "offset + size beyond 32 bits: the sum is taken in 64 bits, a 32-bit sum would wrap to 16"},
-    {"open.17", [](VoxdbSpec& s) { s.add(13, {1, 2, 3, 4}); }, "section id 13"},
-    {"open.18", [](VoxdbSpec& s) { s.add(40, {1, 2, 3, 4}); }, "section id 40 with a non-zero offset"},
-    {"open.19", [](VoxdbSpec& s) { s.codec = 3; }, "codec id 3"},
-    {"open.20", [](VoxdbSpec& s) { s.codec = 0; }, "codec id 0"},
-    {"open.21", [](VoxdbSpec& s) { s.add(12, {}); },
+    {"open.17", [](VoxdbPlan& s) { s.add(13, {1, 2, 3, 4}); }, "section id 13"},
+    {"open.18", [](VoxdbPlan& s) { s.add(40, {1, 2, 3, 4}); }, "section id 40 with a non-zero offset"},
+    {"open.19", [](VoxdbPlan& s) { s.codec = 3; }, "codec id 3"},
+    {"open.20", [](VoxdbPlan& s) { s.codec = 0; }, "codec id 0"},
+    {"open.21", [](VoxdbPlan& s) { s.add(12, {}); },
      "section 12 of size 0 at the very end of the file: its byte lies past the mapping"},
     {"open.22",
-     [](VoxdbSpec& s) {
+     [](VoxdbPlan& s) {
          s.layout = VoxdbLayout::C;
          s.faults.magic = tools::kVoxdbMagicD;
      },
@@ -169,9 +169,9 @@ TEST_P(RejectTest, CannotOpenMessageAndNothingBuilt) {
     TempDir dir;
     std::string path = dir.file("db22v");
     if (c.damage) {
-        VoxdbSpec spec = two_diphone_spec();
-        c.damage(spec);
-        ASSERT_TRUE(tools::write_voxdb_file(path, spec)) << c.id;
+        VoxdbPlan plan = two_diphone_plan();
+        c.damage(plan);
+        ASSERT_TRUE(tools::write_voxdb_file(path, plan)) << c.id;
     }
     EXPECT_EQ(vox::voxdb_open(path.c_str()), nullptr) << c.id << ": " << c.note;
 
@@ -191,18 +191,18 @@ INSTANTIATE_TEST_SUITE_P(Voxdb, RejectTest, testing::ValuesIn(kRejectCases), cas
 
 TEST(VoxdbOpen, LayoutDRecordsEverySection) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.name = "vox_es_brisela";
-    spec.sample_rate = 16000;
-    spec.add(8, std::vector<std::uint8_t>(64, 0));
-    spec.add(9, {255, 0, 0, 0, 0, 0});
-    spec.add(10, {255, 0, 0, 0});
-    spec.add(11, tools::flag_block_section(7));
-    spec.add(12, tools::section12_byte(-5));
-    spec.find(3)->size = 45;  // 2 entries and 5 spare bytes: the count rounds down
-    spec.find(7)->size = 63;  // 1 entry and 31 spare bytes
-    std::vector<std::uint8_t> bytes = tools::write_voxdb(spec);
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.name = "vox_es_brisela";
+    plan.sample_rate = 16000;
+    plan.add(8, std::vector<std::uint8_t>(64, 0));
+    plan.add(9, {255, 0, 0, 0, 0, 0});
+    plan.add(10, {255, 0, 0, 0});
+    plan.add(11, tools::flag_block_section(7));
+    plan.add(12, tools::section12_byte(-5));
+    plan.find(3)->size = 45;  // 2 entries and 5 spare bytes: the count rounds down
+    plan.find(7)->size = 63;  // 1 entry and 31 spare bytes
+    std::vector<std::uint8_t> bytes = tools::write_voxdb(plan);
+    std::string path = write(dir, plan);
 
     voxdb_file* f = vox::voxdb_open(path.c_str());
     ASSERT_NE(f, nullptr);
@@ -214,7 +214,7 @@ TEST(VoxdbOpen, LayoutDRecordsEverySection) {
     const std::uint8_t* view = f->mapping->view;
     // Offsets as the directory holds them (entry k at 104 + 12k: id, offset, size).
     auto offset_of = [&](std::uint32_t id) -> std::size_t {
-        for (std::size_t k = 0; k < spec.sections.size(); ++k) {
+        for (std::size_t k = 0; k < plan.sections.size(); ++k) {
             const std::uint8_t* e = bytes.data() + 104 + 12 * k;
             if (e[0] == id) return e[4] | e[5] << 8 | e[6] << 16 | static_cast<std::size_t>(e[7]) << 24;
         }
@@ -248,12 +248,12 @@ TEST(VoxdbOpen, LayoutDRecordsEverySection) {
 
 TEST(VoxdbOpen, MapsUpToTheFurthestSectionOnly) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
+    VoxdbPlan plan = two_diphone_plan();
     // Trailing bytes no directory entry covers (an id-0 entry claiming none of them).
-    spec.add(0, std::vector<std::uint8_t>(5000, 0xEE));
-    spec.sections.back().size = 0;
-    std::vector<std::uint8_t> bytes = tools::write_voxdb(spec);
-    std::string path = write(dir, spec);
+    plan.add(0, std::vector<std::uint8_t>(5000, 0xEE));
+    plan.sections.back().size = 0;
+    std::vector<std::uint8_t> bytes = tools::write_voxdb(plan);
+    std::string path = write(dir, plan);
     voxdb_file* f = vox::voxdb_open(path.c_str());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->mapping->length_bytes, bytes.size() - 5000);
@@ -262,9 +262,9 @@ TEST(VoxdbOpen, MapsUpToTheFurthestSectionOnly) {
 
 TEST(VoxdbOpen, SectionTwoWithBytesIsRecorded) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.find(2)->bytes = {1, 2, 3};
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.find(2)->bytes = {1, 2, 3};
+    std::string path = write(dir, plan);
     voxdb_file* f = vox::voxdb_open(path.c_str());
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->section2, nullptr);
@@ -275,9 +275,9 @@ TEST(VoxdbOpen, SectionTwoWithBytesIsRecorded) {
 
 TEST(VoxdbOpen, LayoutCFromHeaderPairs) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.layout = VoxdbLayout::C;
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.layout = VoxdbLayout::C;
+    std::string path = write(dir, plan);
     voxdb_file* f = vox::voxdb_open(path.c_str());
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->section3, nullptr);
@@ -293,10 +293,10 @@ TEST(VoxdbOpen, LayoutCFromHeaderPairs) {
 
 TEST(VoxdbOpen, OffsetZeroEntriesAreSkippedBeforeTheIdCheck) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.add(40, {1, 2, 3, 4});
-    spec.sections.back().offset = 0;
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.add(40, {1, 2, 3, 4});
+    plan.sections.back().offset = 0;
+    std::string path = write(dir, plan);
     voxdb_file* f = vox::voxdb_open(path.c_str());
     EXPECT_NE(f, nullptr) << "id 40 at offset 0 is skipped without error";
     vox::voxdb_close(f);
@@ -304,9 +304,9 @@ TEST(VoxdbOpen, OffsetZeroEntriesAreSkippedBeforeTheIdCheck) {
 
 TEST(VoxdbOpen, LaterEntryOfAnIdReplacesTheEarlier) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.add(3, tools::diphone_index_section({"o-l"}));
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.add(3, tools::diphone_index_section({"o-l"}));
+    std::string path = write(dir, plan);
     voxdb_file* f = vox::voxdb_open(path.c_str());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->diphone_count, 1u);
@@ -328,9 +328,9 @@ TEST(VoxdbOpen, LongNamesAreCutTo31Characters) {
     };
     for (const Row& row : rows) {
         TempDir dir;
-        VoxdbSpec spec = two_diphone_spec();
-        spec.name = row.name;
-        std::string path = write(dir, spec);
+        VoxdbPlan plan = two_diphone_plan();
+        plan.name = row.name;
+        std::string path = write(dir, plan);
         voxdb_file* f = vox::voxdb_open(path.c_str());
         ASSERT_NE(f, nullptr) << row.id;
         EXPECT_EQ(std::string(f->name), row.expected) << row.id;
@@ -442,9 +442,9 @@ std::vector<std::string> names_in_set_order(const features* f) {
 TEST(LoadDiphonedb, DirectoryResolvesByNameAndFirstIdentity) {
     TempDir dir;
     // Only the first "checksum" number takes part in the path; the database carries the second.
-    VoxdbSpec spec = two_diphone_spec(kOtherIdentity);
+    VoxdbPlan plan = two_diphone_plan(kOtherIdentity);
     std::string path = dir.path() + "/vox_es_brisela/1461204773/vox_es_brisela22v";
-    ASSERT_TRUE(tools::write_voxdb_file(path, spec));
+    ASSERT_TRUE(tools::write_voxdb_file(path, plan));
     VoiceFeatures voice;
     features_remove(voice.get(), "voxdb_format");  // the default "22v" applies
     LoadResult r = load(voice.get(), dir.path().c_str());
@@ -500,7 +500,7 @@ TEST(LoadDiphonedb, DirectoryWithoutChecksumTriesTheDirectoryItself) {
 
 TEST(LoadDiphonedb, NoPathMeansTheVoiceName) {
     TempDir dir;
-    ASSERT_TRUE(tools::write_voxdb_file(dir.file("vox_es_brisela"), two_diphone_spec()));
+    ASSERT_TRUE(tools::write_voxdb_file(dir.file("vox_es_brisela"), two_diphone_plan()));
     std::string cwd = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     VoiceFeatures voice;
@@ -545,9 +545,9 @@ class CheckTest : public testing::TestWithParam<CheckCase> {};
 TEST_P(CheckTest, LoadsOrFailsSilently) {
     const CheckCase& c = GetParam();
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec(c.identity);
-    spec.name = c.database_name;
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan(c.identity);
+    plan.name = c.database_name;
+    std::string path = write(dir, plan);
     VoiceFeatures voice(true, c.checksum);
     int before = features_count(voice.get());
     LoadResult r = load(voice.get(), path.c_str());
@@ -567,8 +567,8 @@ INSTANTIATE_TEST_SUITE_P(Voxdb, CheckTest, testing::ValuesIn(kCheckCases), case_
 
 TEST(LoadDiphonedb, DurationModelFromSections9_8_10) {
     TempDir dir;
-    VoxdbSpec spec = tools::default_voice_spec();
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = tools::default_voice_plan();
+    std::string path = write(dir, plan);
     VoiceFeatures voice(false);
     LoadResult r = load(voice.get(), path.c_str());
     ASSERT_NE(r.db, nullptr) << r.err;
@@ -592,9 +592,9 @@ TEST(LoadDiphonedb, DurationModelFromSections9_8_10) {
 TEST(LoadDiphonedb, MissingDurationSectionsWithoutOwnModel) {
     for (std::uint32_t absent : {8u, 9u, 10u}) {
         TempDir dir;
-        VoxdbSpec spec = tools::default_voice_spec();
-        spec.remove(absent);
-        std::string path = write(dir, spec);
+        VoxdbPlan plan = tools::default_voice_plan();
+        plan.remove(absent);
+        std::string path = write(dir, plan);
         VoiceFeatures voice(false);
         LoadResult r = load(voice.get(), path.c_str());
         EXPECT_EQ(r.db, nullptr) << "section " << absent;
@@ -609,27 +609,27 @@ TEST(LoadDiphonedb, MissingDurationSectionsWithoutOwnModel) {
 TEST(LoadDiphonedb, MalformedDurationModelCountsAsAbsent) {
     struct Row {
         const char* id;
-        void (*damage)(VoxdbSpec& spec);
+        void (*damage)(VoxdbPlan& plan);
         const char* note;
     } rows[] = {
-        {"model.1", [](VoxdbSpec& s) { s.find(9)->bytes.resize(6); s.find(9)->bytes[0] = 0; },
+        {"model.1", [](VoxdbPlan& s) { s.find(9)->bytes.resize(6); s.find(9)->bytes[0] = 0; },
          "statistics without their 255 terminator"},
-        {"model.2", [](VoxdbSpec& s) { s.find(9)->bytes[0] = 200; }, "a statistics name beyond the strings"},
-        {"model.3", [](VoxdbSpec& s) { s.find(10)->bytes[2] = 0xFF; s.find(10)->bytes[3] = 0x7F; },
+        {"model.2", [](VoxdbPlan& s) { s.find(9)->bytes[0] = 200; }, "a statistics name beyond the strings"},
+        {"model.3", [](VoxdbPlan& s) { s.find(10)->bytes[2] = 0xFF; s.find(10)->bytes[3] = 0x7F; },
          "a false branch beyond the nodes"},
-        {"model.4", [](VoxdbSpec& s) { s.find(10)->bytes[2] = 0; s.find(10)->bytes[3] = 0; },
+        {"model.4", [](VoxdbPlan& s) { s.find(10)->bytes[2] = 0; s.find(10)->bytes[3] = 0; },
          "a false branch back to itself would never end"},
-        {"model.5", [](VoxdbSpec& s) { s.find(10)->bytes[0] = 250; }, "a question string beyond the strings"},
-        {"model.6", [](VoxdbSpec& s) { std::fill(s.find(8)->bytes.begin(), s.find(8)->bytes.begin() + 64, 'x'); },
+        {"model.5", [](VoxdbPlan& s) { s.find(10)->bytes[0] = 250; }, "a question string beyond the strings"},
+        {"model.6", [](VoxdbPlan& s) { std::fill(s.find(8)->bytes.begin(), s.find(8)->bytes.begin() + 64, 'x'); },
          "a string with no NUL in its 64 bytes"},
-        {"model.7", [](VoxdbSpec& s) { s.find(10)->bytes.resize(4); }, "a question as the last node"},
+        {"model.7", [](VoxdbPlan& s) { s.find(10)->bytes.resize(4); }, "a question as the last node"},
     };
     for (const Row& row : rows) {
         TempDir dir;
-        VoxdbSpec spec = tools::default_voice_spec();
-        ASSERT_TRUE(spec.find(8) && spec.find(9) && spec.find(10));
-        row.damage(spec);
-        std::string path = write(dir, spec);
+        VoxdbPlan plan = tools::default_voice_plan();
+        ASSERT_TRUE(plan.find(8) && plan.find(9) && plan.find(10));
+        row.damage(plan);
+        std::string path = write(dir, plan);
         VoiceFeatures voice(false);
         LoadResult r = load(voice.get(), path.c_str());
         EXPECT_EQ(r.db, nullptr) << row.id << ": " << row.note;
@@ -647,9 +647,9 @@ TEST(LoadDiphonedb, MissingCatalogueSections) {
     for (std::uint32_t absent : {3u, 4u, 5u, 6u, 7u}) {
         for (bool own_model : {true, false}) {
             TempDir dir;
-            VoxdbSpec spec = tools::default_voice_spec();
-            spec.remove(absent);
-            std::string path = write(dir, spec);
+            VoxdbPlan plan = tools::default_voice_plan();
+            plan.remove(absent);
+            std::string path = write(dir, plan);
             VoiceFeatures voice(own_model);
             int before = features_count(voice.get());
             LoadResult r = load(voice.get(), path.c_str());
@@ -666,10 +666,10 @@ TEST(LoadDiphonedb, MissingCatalogueSections) {
 
 TEST(LoadDiphonedb, LayoutCPairAtOffsetZeroIsAbsent) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.layout = VoxdbLayout::C;
-    spec.find(5)->offset = 0;
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.layout = VoxdbLayout::C;
+    plan.find(5)->offset = 0;
+    std::string path = write(dir, plan);
     VoiceFeatures voice;
     LoadResult r = load(voice.get(), path.c_str());
     EXPECT_EQ(r.db, nullptr);
@@ -678,9 +678,9 @@ TEST(LoadDiphonedb, LayoutCPairAtOffsetZeroIsAbsent) {
 
 TEST(LoadDiphonedb, RequiredSectionsMessageComesBeforeLacksFeatures) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.remove(4);
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.remove(4);
+    std::string path = write(dir, plan);
     VoiceFeatures voice(false);
     LoadResult r = load(voice.get(), path.c_str());
     EXPECT_EQ(r.db, nullptr);
@@ -701,9 +701,9 @@ TEST(LoadDiphonedb, PitchmarksOnFlyFromTheFlagBlock) {
     };
     for (const Row& row : rows) {
         TempDir dir;
-        VoxdbSpec spec = two_diphone_spec();
-        if (!row.block.empty()) spec.add(11, row.block);
-        std::string path = write(dir, spec);
+        VoxdbPlan plan = two_diphone_plan();
+        if (!row.block.empty()) plan.add(11, row.block);
+        std::string path = write(dir, plan);
         VoiceFeatures voice;
         LoadResult r = load(voice.get(), path.c_str());
         ASSERT_NE(r.db, nullptr) << row.id << r.err;
@@ -713,9 +713,9 @@ TEST(LoadDiphonedb, PitchmarksOnFlyFromTheFlagBlock) {
 
 TEST(LoadDiphonedb, FlagBlockAtTheEndOfTheFileIsReadInsideIt) {
     TempDir dir;
-    VoxdbSpec spec = two_diphone_spec();
-    spec.add(11, {0, 1});  // two bytes, the last of the file
-    std::string path = write(dir, spec);
+    VoxdbPlan plan = two_diphone_plan();
+    plan.add(11, {0, 1});  // two bytes, the last of the file
+    std::string path = write(dir, plan);
     VoiceFeatures voice;
     LoadResult r = load(voice.get(), path.c_str());
     ASSERT_NE(r.db, nullptr) << r.err;
@@ -735,10 +735,10 @@ TEST(LoadDiphonedb, ContentIndex) {
     };
     for (const Row& row : rows) {
         TempDir dir;
-        VoxdbSpec spec = two_diphone_spec();
-        spec.find(7)->bytes = tools::name_table_section(row.names);
-        if (row.names.empty()) spec.find(7)->bytes = {0};  // present, no whole entry
-        std::string path = write(dir, spec);
+        VoxdbPlan plan = two_diphone_plan();
+        plan.find(7)->bytes = tools::name_table_section(row.names);
+        if (row.names.empty()) plan.find(7)->bytes = {0};  // present, no whole entry
+        std::string path = write(dir, plan);
         VoiceFeatures voice;
         LoadResult r = load(voice.get(), path.c_str());
         ASSERT_NE(r.db, nullptr) << row.id << r.err;
@@ -749,7 +749,7 @@ TEST(LoadDiphonedb, ContentIndex) {
 
 TEST(LoadDiphonedb, DiphoneFindOnTheLoadedIndex) {
     TempDir dir;
-    std::string path = write(dir, tools::default_voice_spec());
+    std::string path = write(dir, tools::default_voice_plan());
     VoiceFeatures voice;
     LoadResult r = load(voice.get(), path.c_str());
     ASSERT_NE(r.db, nullptr) << r.err;

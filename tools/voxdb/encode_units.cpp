@@ -356,11 +356,11 @@ bool encode_units(std::uint32_t codec, std::uint32_t sample_rate, std::uint32_t 
     return true;
 }
 
-void add_units(VoxdbSpec& spec, const EncodedUnits& units) {
-    spec.remove(1).remove(2);
+void add_units(VoxdbPlan& plan, const EncodedUnits& units) {
+    plan.remove(1).remove(2);
     // Section 1 first, so that it stays the first section of the file.
-    spec.sections.insert(spec.sections.begin(), VoxdbSection{1, units.blocks, {}, {}});
-    spec.sections.insert(spec.sections.begin() + 1, VoxdbSection{2, units.setup, {}, {}});
+    plan.sections.insert(plan.sections.begin(), VoxdbSection{1, units.blocks, {}, {}});
+    plan.sections.insert(plan.sections.begin() + 1, VoxdbSection{2, units.setup, {}, {}});
 }
 
 namespace {
@@ -447,17 +447,17 @@ int run_units(int argc, char** argv) {
     EncodedUnits units;
     std::string error;
     if (!encode_units(codec, rate, identity, pcm, options, &units, &error)) return units_usage(error);
-    VoxdbSpec spec = minimal_voice_spec(vox::kVoiceName, identity, diphones);
-    spec.codec = codec;
-    spec.sample_rate = rate;
-    add_units(spec, units);
+    VoxdbPlan plan = minimal_voice_plan(vox::kVoiceName, identity, diphones);
+    plan.codec = codec;
+    plan.sample_rate = rate;
+    add_units(plan, units);
     Bytes file;
     try {
-        file = write_voxdb(spec);
+        file = write_voxdb(plan);
     } catch (const std::invalid_argument& e) {
         return units_usage(e.what());
     }
-    if (!write_voxdb_file(positional[0], spec)) return units_usage("cannot write " + positional[0]);
+    if (!write_voxdb_file(positional[0], plan)) return units_usage("cannot write " + positional[0]);
     // Section 1 is the first directory entry (layout D): its offset at byte 108.
     std::size_t first = std::size_t(file[108]) | std::size_t(file[109]) << 8 | std::size_t(file[110]) << 16 |
                         std::size_t(file[111]) << 24;

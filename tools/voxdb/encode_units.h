@@ -74,8 +74,8 @@ struct EncodeOptions {
 bool encode_units(std::uint32_t codec, std::uint32_t sample_rate, std::uint32_t identity,
                   const std::vector<PcmUnit>& pcm, const EncodeOptions& options, EncodedUnits* out,
                   std::string* error);
-// Stores the blocks as section 1 and the set-up as section 2 (replacing those of the spec).
-void add_units(VoxdbSpec& spec, const EncodedUnits& units);
+// Stores the blocks as section 1 and the set-up as section 2 (replacing those of the plan).
+void add_units(VoxdbPlan& plan, const EncodedUnits& units);
 
 // `voxdb units ...`: a loadable database holding the given units.
 int run_units(int argc, char** argv);

@@ -16,7 +16,7 @@
 namespace {
 
 using brisela::tools::VoxdbLayout;
-using brisela::tools::VoxdbSpec;
+using brisela::tools::VoxdbPlan;
 
 constexpr char kUsage[] =
     "usage:\n"
@@ -64,7 +64,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>* out) {
 int run_default(int argc, char** argv) {
     if (argc != 1) return usage_error("default takes one directory");
     std::string path = brisela::tools::default_voice_path(argv[0]);
-    if (!brisela::tools::write_voxdb_file(path, brisela::tools::default_voice_spec())) {
+    if (!brisela::tools::write_voxdb_file(path, brisela::tools::default_voice_plan())) {
         std::fprintf(stderr, "voxdb: cannot write %s\n", path.c_str());
         return 1;
     }
@@ -72,7 +72,7 @@ int run_default(int argc, char** argv) {
 }
 
 int run_write(int argc, char** argv) {
-    VoxdbSpec spec;
+    VoxdbPlan plan;
     std::string out;
     bool has_name = false, has_identity = false;
     for (int k = 0; k < argc; ++k) {
@@ -85,18 +85,18 @@ int run_write(int argc, char** argv) {
         if (k + 1 >= argc) return usage_error(("missing value after " + arg).c_str());
         std::string value = argv[++k];
         if (arg == "--layout") {
-            if (value == "C") spec.layout = VoxdbLayout::C;
-            else if (value == "D") spec.layout = VoxdbLayout::D;
+            if (value == "C") plan.layout = VoxdbLayout::C;
+            else if (value == "D") plan.layout = VoxdbLayout::D;
             else return usage_error("--layout is C or D");
         } else if (arg == "--name") {
-            spec.name = value;
+            plan.name = value;
             has_name = true;
         } else if (arg == "--rate") {
-            if (!parse_u32(value, &spec.sample_rate)) return usage_error("--rate takes a number");
+            if (!parse_u32(value, &plan.sample_rate)) return usage_error("--rate takes a number");
         } else if (arg == "--codec") {
-            if (!parse_u32(value, &spec.codec)) return usage_error("--codec takes a number");
+            if (!parse_u32(value, &plan.codec)) return usage_error("--codec takes a number");
         } else if (arg == "--identity") {
-            if (!parse_u32(value, &spec.identity)) return usage_error("--identity takes a number");
+            if (!parse_u32(value, &plan.identity)) return usage_error("--identity takes a number");
             has_identity = true;
         } else if (arg == "--section") {
             auto colon = value.find(':');
@@ -109,19 +109,19 @@ int run_write(int argc, char** argv) {
                 std::fprintf(stderr, "voxdb: cannot read %s\n", value.substr(colon + 1).c_str());
                 return 1;
             }
-            spec.add(id, std::move(bytes));
+            plan.add(id, std::move(bytes));
         } else if (arg == "--diphones") {
-            spec.add(3, brisela::tools::diphone_index_section(split_commas(value)));
+            plan.add(3, brisela::tools::diphone_index_section(split_commas(value)));
         } else if (arg == "--names") {
-            spec.add(7, brisela::tools::name_table_section(split_commas(value)));
+            plan.add(7, brisela::tools::name_table_section(split_commas(value)));
         } else {
             return usage_error(("unknown option " + arg).c_str());
         }
     }
     if (out.empty()) return usage_error("no output file");
     if (!has_name || !has_identity) return usage_error("--name and --identity are required");
-    brisela::tools::write_voxdb(spec);  // a spec that cannot be written throws its reason here
-    if (!brisela::tools::write_voxdb_file(out, spec)) {
+    brisela::tools::write_voxdb(plan);  // a plan that cannot be written throws its reason here
+    if (!brisela::tools::write_voxdb_file(out, plan)) {
         std::fprintf(stderr, "voxdb: cannot write %s\n", out.c_str());
         return 1;
     }

@@ -44,7 +44,7 @@ std::uint32_t checked_u32(std::size_t n, const char* what) {
 
 }  // namespace
 
-VoxdbSpec& VoxdbSpec::add(std::uint32_t id, std::vector<std::uint8_t> bytes) {
+VoxdbPlan& VoxdbPlan::add(std::uint32_t id, std::vector<std::uint8_t> bytes) {
     VoxdbSection s;
     s.id = id;
     s.bytes = std::move(bytes);
@@ -52,14 +52,14 @@ VoxdbSpec& VoxdbSpec::add(std::uint32_t id, std::vector<std::uint8_t> bytes) {
     return *this;
 }
 
-VoxdbSection* VoxdbSpec::find(std::uint32_t id) {
+VoxdbSection* VoxdbPlan::find(std::uint32_t id) {
     for (VoxdbSection& s : sections) {
         if (s.id == id) return &s;
     }
     return nullptr;
 }
 
-VoxdbSpec& VoxdbSpec::remove(std::uint32_t id) {
+VoxdbPlan& VoxdbPlan::remove(std::uint32_t id) {
     std::erase_if(sections, [id](const VoxdbSection& s) { return s.id == id; });
     return *this;
 }
@@ -123,10 +123,10 @@ std::vector<std::uint8_t> duration_nodes_section(const DurationModel& m) {
     return out;
 }
 
-void add_duration_model(VoxdbSpec& spec, const DurationModel& m) {
-    spec.add(8, duration_strings_section(m));
-    spec.add(9, duration_stats_section(m));
-    spec.add(10, duration_nodes_section(m));
+void add_duration_model(VoxdbPlan& plan, const DurationModel& m) {
+    plan.add(8, duration_strings_section(m));
+    plan.add(9, duration_stats_section(m));
+    plan.add(10, duration_nodes_section(m));
 }
 
 std::vector<std::uint8_t> flag_block_section(std::uint32_t flags) {
@@ -139,24 +139,24 @@ std::vector<std::uint8_t> section12_byte(std::int8_t value) { return {static_cas
 
 // ---- whole databases ----
 
-VoxdbSpec minimal_voice_spec(const std::string& name, std::uint32_t identity,
+VoxdbPlan minimal_voice_plan(const std::string& name, std::uint32_t identity,
                              const std::vector<std::string>& diphones) {
-    VoxdbSpec spec;
-    spec.name = name;
-    spec.identity = identity;
+    VoxdbPlan plan;
+    plan.name = name;
+    plan.identity = identity;
     // Sections 1, 4, 5 and 6 are read only by the host; a few recognisable bytes each.
-    spec.add(1, {'s', '1', 0, 0});
-    spec.add(2, {});
-    spec.add(3, diphone_index_section(diphones));
-    spec.add(4, {'s', '4', 0, 0});
-    spec.add(5, {'s', '5', 0, 0});
-    spec.add(6, {'s', '6', 0, 0});
-    spec.add(7, name_table_section({"units", "content"}));
-    return spec;
+    plan.add(1, {'s', '1', 0, 0});
+    plan.add(2, {});
+    plan.add(3, diphone_index_section(diphones));
+    plan.add(4, {'s', '4', 0, 0});
+    plan.add(5, {'s', '5', 0, 0});
+    plan.add(6, {'s', '6', 0, 0});
+    plan.add(7, name_table_section({"units", "content"}));
+    return plan;
 }
 
-VoxdbSpec default_voice_spec() {
-    VoxdbSpec spec = minimal_voice_spec("vox_es_brisela", 1461204773u, {"pau-a", "a-pau", "o-l", "l-a", "a-s"});
+VoxdbPlan default_voice_plan() {
+    VoxdbPlan plan = minimal_voice_plan("vox_es_brisela", 1461204773u, {"pau-a", "a-pau", "o-l", "l-a", "a-s"});
     // A tiny duration tree: pauses at their mean, "a" 0.5 deviations long,
     // every other phone 0.25 deviations short.
     DurationModel m;
@@ -169,36 +169,36 @@ VoxdbSpec default_voice_spec() {
         {255, 0, 500},                               // leaf 500
         {255, 0, static_cast<std::uint16_t>(-250)},  // leaf -250
     };
-    add_duration_model(spec, m);
-    return spec;
+    add_duration_model(plan, m);
+    return plan;
 }
 
 std::string default_voice_path(const std::string& dir) {
     return dir + "/vox_es_brisela/1461204773/vox_es_brisela22v";
 }
 
-std::vector<std::uint8_t> write_voxdb(const VoxdbSpec& spec) {
-    const bool layout_d = spec.layout == VoxdbLayout::D;
+std::vector<std::uint8_t> write_voxdb(const VoxdbPlan& plan) {
+    const bool layout_d = plan.layout == VoxdbLayout::D;
     if (!layout_d) {
-        for (const VoxdbSection& s : spec.sections) {
+        for (const VoxdbSection& s : plan.sections) {
             if (s.id < 1 || s.id > kLayoutCPairs) throw std::invalid_argument("layout C holds sections 1 to 7 only");
         }
     }
-    std::size_t directory_bytes = layout_d ? spec.sections.size() * kVoxdbEntryBytes : 0;
+    std::size_t directory_bytes = layout_d ? plan.sections.size() * kVoxdbEntryBytes : 0;
     std::vector<std::uint8_t> out(kVoxdbHeaderBytes + directory_bytes, 0);
 
-    put_u32(out, 0, spec.faults.magic.value_or(layout_d ? kVoxdbMagicD : kVoxdbMagicC));
-    std::copy_n(spec.name.begin(), std::min(spec.name.size(), kNameFieldBytes), out.begin() + 4);
-    put_u32(out, 36, spec.sample_rate);
-    put_u32(out, 40, spec.codec);
-    put_u32(out, 44, spec.identity);
+    put_u32(out, 0, plan.faults.magic.value_or(layout_d ? kVoxdbMagicD : kVoxdbMagicC));
+    std::copy_n(plan.name.begin(), std::min(plan.name.size(), kNameFieldBytes), out.begin() + 4);
+    put_u32(out, 36, plan.sample_rate);
+    put_u32(out, 40, plan.codec);
+    put_u32(out, 44, plan.identity);
     if (layout_d) {
-        put_u32(out, 48, spec.faults.version.value_or(1));
-        put_u32(out, 52, spec.faults.section_count.value_or(checked_u32(spec.sections.size(), "too many sections")));
+        put_u32(out, 48, plan.faults.version.value_or(1));
+        put_u32(out, 52, plan.faults.section_count.value_or(checked_u32(plan.sections.size(), "too many sections")));
     }
 
-    for (std::size_t k = 0; k < spec.sections.size(); ++k) {
-        const VoxdbSection& s = spec.sections[k];
+    for (std::size_t k = 0; k < plan.sections.size(); ++k) {
+        const VoxdbSection& s = plan.sections[k];
         while (out.size() % 4 != 0) out.push_back(0);
         std::uint32_t offset = s.offset.value_or(checked_u32(out.size(), "file over 4 GiB"));
         std::uint32_t size = s.size.value_or(checked_u32(s.bytes.size(), "section over 4 GiB"));
@@ -212,23 +212,23 @@ std::vector<std::uint8_t> write_voxdb(const VoxdbSpec& spec) {
             // The first section of each id fills its pair; the reader sees one entry per id.
             std::size_t at = 48 + 8 * (s.id - 1);
             bool taken = false;
-            for (std::size_t j = 0; j < k; ++j) taken = taken || spec.sections[j].id == s.id;
+            for (std::size_t j = 0; j < k; ++j) taken = taken || plan.sections[j].id == s.id;
             if (!taken) {
                 put_u32(out, at, offset);
                 put_u32(out, at + 4, size);
             }
         }
     }
-    if (spec.faults.truncate_bytes && *spec.faults.truncate_bytes < out.size()) {
-        out.resize(*spec.faults.truncate_bytes);
+    if (plan.faults.truncate_bytes && *plan.faults.truncate_bytes < out.size()) {
+        out.resize(*plan.faults.truncate_bytes);
     }
     return out;
 }
 
-bool write_voxdb_file(const std::string& path, const VoxdbSpec& spec) {
+bool write_voxdb_file(const std::string& path, const VoxdbPlan& plan) {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = write_voxdb(spec);
+        bytes = write_voxdb(plan);
         std::filesystem::path parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
     } catch (const std::exception&) {

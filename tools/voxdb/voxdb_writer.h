@@ -38,7 +38,7 @@ struct VoxdbFaults {
     std::optional<std::size_t> truncate_bytes;   // the file is cut to this many bytes
 };
 
-struct VoxdbSpec {
+struct VoxdbPlan {
     VoxdbLayout layout = VoxdbLayout::D;
     std::string name;  // written into the 32-byte name field; 32 or more bytes fill it with no NUL
     std::uint32_t sample_rate = 22050;
@@ -47,9 +47,9 @@ struct VoxdbSpec {
     std::vector<VoxdbSection> sections;
     VoxdbFaults faults;
 
-    VoxdbSpec& add(std::uint32_t id, std::vector<std::uint8_t> bytes);
+    VoxdbPlan& add(std::uint32_t id, std::vector<std::uint8_t> bytes);
     VoxdbSection* find(std::uint32_t id);  // first section with that id, or none
-    VoxdbSpec& remove(std::uint32_t id);   // drops every section with that id
+    VoxdbPlan& remove(std::uint32_t id);   // drops every section with that id
 };
 
 // ---- section builders ----
@@ -86,7 +86,7 @@ std::vector<std::uint8_t> duration_stats_section(const DurationModel& m);
 // Section 10: 4-byte nodes.
 std::vector<std::uint8_t> duration_nodes_section(const DurationModel& m);
 // Adds sections 8, 9 and 10 of the model.
-void add_duration_model(VoxdbSpec& spec, const DurationModel& m);
+void add_duration_model(VoxdbPlan& plan, const DurationModel& m);
 
 // Section 11: the flag block, its first u32.
 std::vector<std::uint8_t> flag_block_section(std::uint32_t flags);
@@ -97,18 +97,18 @@ std::vector<std::uint8_t> section12_byte(std::int8_t value);
 
 // The smallest database the voice loads: sections 1, 2 (size 0), 3 with the
 // given diphones, 4 to 6, 7 with "content", and no duration model.
-VoxdbSpec minimal_voice_spec(const std::string& name, std::uint32_t identity,
+VoxdbPlan minimal_voice_plan(const std::string& name, std::uint32_t identity,
                              const std::vector<std::string>& diphones);
 // The default voice database of the brisela command: layout D, pcm16, 22050 Hz,
 // identity 1461204773, a handful of diphones and a tiny duration model.
-VoxdbSpec default_voice_spec();
+VoxdbPlan default_voice_plan();
 // Where `voxdb default DIR` writes it: DIR/vox_es_brisela/1461204773/vox_es_brisela22v.
 std::string default_voice_path(const std::string& dir);
 
-// The file's bytes; throws std::invalid_argument for a spec that cannot be
+// The file's bytes; throws std::invalid_argument for a plan that cannot be
 // written (a section other than 1..7 in layout C, a section over 4 GiB).
-std::vector<std::uint8_t> write_voxdb(const VoxdbSpec& spec);
+std::vector<std::uint8_t> write_voxdb(const VoxdbPlan& plan);
 // Writes the file, creating its parent directories; false on any failure.
-bool write_voxdb_file(const std::string& path, const VoxdbSpec& spec);
+bool write_voxdb_file(const std::string& path, const VoxdbPlan& plan);
 
 }  // namespace brisela::tools
