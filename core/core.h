@@ -3,6 +3,7 @@
 
 #include "core/platform.h"
 #include "core/values.h"
+#include "core/single_precision.h"
 #include "core/features.h"
 #include "core/items.h"
 #include "core/paths.h"

@@ -23,18 +23,6 @@ constexpr float kPauseSentenceBreak = 0.25f;    // after "SB"
 constexpr float kPauseOtherBreak = 0.2f;        // after any other break
 constexpr float kMillisecondsPerSecond = 1000.0f;
 
-// On the x87 unit intermediate results carry extended precision; durations
-// are defined on single-precision results, so each step goes through a float
-// store there.
-inline float to_single(float x) {
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-    volatile float v = x;
-    return v;
-#else
-    return x;
-#endif
-}
-
 float clamp_edge(float seconds) {
     if (seconds < kPauseEdgeMin) return kPauseEdgeMin;
     if (seconds > kPauseEdgeDefault) return kPauseEdgeDefault;

@@ -6,23 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/core.h"
 #include "voice/voice.h"
 
 namespace brisela::vox {
 
-namespace {
+using core::to_single;
 
-// Rounds a value to single precision. On the x87 floating-point unit
-// intermediate results carry extended precision; the level term is defined on
-// single-precision results, so each step is forced through a float store there.
-inline float to_single(float x) {
-#if defined(__i386__) && !defined(__SSE2_MATH__)
-    volatile float v = x;
-    return v;
-#else
-    return x;
-#endif
-}
+namespace {
 
 // Absent strings compare equal only to each other.
 bool same_text(const char* a, const char* b) {

@@ -43,10 +43,7 @@ int run_graph(const Args& args) {
         }
     }
     testhost::Plugin plugin(plugin_path());
-    if (!plugin.ok()) {
-        std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-        return 1;
-    }
+    if (!plugin_loaded(plugin)) return 1;
     testhost::Language lang(plugin.language_data());
     val* psv = core::features_get(lang.feats(), "phoneset");
     const phoneset* ps = core::value_type(psv) == kTypePhoneset ? core::value_as_phoneset(psv) : nullptr;

@@ -88,10 +88,7 @@ int run_info(const Args& args) {
     }
 
     testhost::Plugin plugin(plugin_path());
-    if (!plugin.ok()) {
-        std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-        return 1;
-    }
+    if (!plugin_loaded(plugin)) return 1;
     const language* exported = plugin.language_data();
     std::printf("language: %s\n", exported->name ? exported->name : "(none)");
     std::printf("locales:");

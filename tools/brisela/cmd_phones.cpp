@@ -58,7 +58,7 @@ bool parse_phones_options(const Args& args, PhonesOptions& o) {
         }
     }
     if (k >= args.size()) return false;
-    for (; k < args.size(); ++k) o.text += (o.text.empty() ? "" : " ") + args[k];
+    o.text = join_args(args, k);
     return true;
 }
 
@@ -223,12 +223,6 @@ void print_utterance_json(utterance* u) {
     std::printf("]}\n");
 }
 
-bool load_language(testhost::Plugin& plugin) {
-    if (plugin.ok()) return true;
-    std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-    return false;
-}
-
 }  // namespace
 
 int run_phones(const Args& args) {
@@ -238,7 +232,7 @@ int run_phones(const Args& args) {
         return 2;
     }
     testhost::Plugin plugin(plugin_path());
-    if (!load_language(plugin)) return 1;
+    if (!plugin_loaded(plugin)) return 1;
     testhost::Language lang(plugin.language_data());
     core::features_set_string(lang.feats(), "language_code", o.language_code.c_str());
     if (!o.is_utterance) return print_words(lang, o);
@@ -262,10 +256,9 @@ int run_xsampa(const Args& args) {
         std::fprintf(stderr, "%s", kXsampaUsage);
         return 2;
     }
-    std::string text;
-    for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+    std::string text = join_args(args, 0);
     testhost::Plugin plugin(plugin_path());
-    if (!load_language(plugin)) return 1;
+    if (!plugin_loaded(plugin)) return 1;
     testhost::Language lang(plugin.language_data());
     auto convert = language_function<XsampaFn>(lang, "xsampa_to_xquenz_func", kTypeXsampaFunc);
     if (!convert) {

@@ -87,10 +87,7 @@ int run_unit(const Args& args) {
         return 2;
     }
     testhost::Plugin plugin(plugin_path());
-    if (!plugin.ok()) {
-        std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-        return 1;
-    }
+    if (!plugin_loaded(plugin)) return 1;
     std::fflush(stdout);
     voice* v = plugin.register_voice(voice_path.c_str());
     if (!v) return 1;

@@ -54,7 +54,7 @@ bool parse_words_options(const Args& args, WordsOptions& o) {
     }
     if (k >= args.size()) return false;
     if (!o.format.empty() && o.say_as.empty()) return false;
-    for (; k < args.size(); ++k) o.text += (o.text.empty() ? "" : " ") + args[k];
+    o.text = join_args(args, k);
     return true;
 }
 
@@ -120,10 +120,7 @@ int run_words(const Args& args) {
         return 2;
     }
     testhost::Plugin plugin(plugin_path());
-    if (!plugin.ok()) {
-        std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-        return 1;
-    }
+    if (!plugin_loaded(plugin)) return 1;
     testhost::Language lang(plugin.language_data());
     core::features_set_string(lang.feats(), "language_code", o.language_code.c_str());
     val* fn = core::features_get(lang.feats(), "tokentowords_func");

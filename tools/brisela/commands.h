@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/testhost/testhost.h"
+
 namespace brisela::tools {
 
 using Args = std::vector<std::string>;
@@ -19,6 +21,10 @@ struct Command {
 std::string plugin_path();
 // Path of the default voice database directory beside the running executable.
 std::string default_voice_dir();
+// True when the plug-in loaded; otherwise prints why on standard error.
+bool plugin_loaded(const testhost::Plugin& plugin);
+// The arguments from position `from` on, joined by single spaces (the text of a command).
+std::string join_args(const Args& args, std::size_t from);
 
 int run_info(const Args& args);
 int run_voxdb(const Args& args);

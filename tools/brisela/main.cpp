@@ -53,6 +53,18 @@ std::string plugin_path() {
 
 std::string default_voice_dir() { return executable_dir() + "/voices"; }
 
+bool plugin_loaded(const testhost::Plugin& plugin) {
+    if (plugin.ok()) return true;
+    std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
+    return false;
+}
+
+std::string join_args(const Args& args, std::size_t from) {
+    std::string text;
+    for (std::size_t k = from; k < args.size(); ++k) text += (text.empty() ? "" : " ") + args[k];
+    return text;
+}
+
 }  // namespace brisela::tools
 
 int main(int argc, char** argv) {

@@ -15,41 +15,35 @@ constexpr std::int32_t kDown2Even = tbl::kRsDown2Allpass[1];
 constexpr std::int32_t kUp2LqEven = tbl::kRsUp2LqAllpass[0];
 constexpr std::int32_t kUp2LqOdd = tbl::kRsUp2LqAllpass[1];
 
+// One output of the 2x decimator from an even and an odd input, both Q10:
+// the two all-pass branches, summed and rounded back to 16 bits.
+std::int16_t down2_allpass_pair(std::int32_t* s, std::int32_t even_q10, std::int32_t odd_q10) {
+    std::int32_t y = sub_wrap32(even_q10, s[0]);
+    std::int32_t x = mla32x16_q16_wrap(y, y, kDown2Even);
+    std::int32_t out32 = add_wrap32(s[0], x);
+    s[0] = add_wrap32(even_q10, x);
+
+    y = sub_wrap32(odd_q10, s[1]);
+    x = mul32x16_q16(y, kDown2Odd);
+    out32 = add_wrap32(add_wrap32(out32, s[1]), x);
+    s[1] = add_wrap32(odd_q10, x);
+    return static_cast<std::int16_t>(sat16(rshift_round(out32, 11)));
+}
+
 }  // namespace
 
 // Two all-pass branches on even and odd input samples, summed; Q10 state.
 void resample_down2(std::int32_t* s, std::int16_t* out, const std::int16_t* in, std::int32_t in_samples) {
     for (std::int32_t k = 0; k < in_samples / 2; ++k) {
-        std::int32_t in32 = std::int32_t{in[2 * k]} << 10;
-        std::int32_t y = sub_wrap32(in32, s[0]);
-        std::int32_t x = mla32x16_q16_wrap(y, y, kDown2Even);
-        std::int32_t out32 = add_wrap32(s[0], x);
-        s[0] = add_wrap32(in32, x);
-
-        in32 = std::int32_t{in[2 * k + 1]} << 10;
-        y = sub_wrap32(in32, s[1]);
-        x = mul32x16_q16(y, kDown2Odd);
-        out32 = add_wrap32(add_wrap32(out32, s[1]), x);
-        s[1] = add_wrap32(in32, x);
-        out[k] = static_cast<std::int16_t>(sat16(rshift_round(out32, 11)));
+        out[k] = down2_allpass_pair(s, std::int32_t{in[2 * k]} << 10, std::int32_t{in[2 * k + 1]} << 10);
     }
 }
 
 // As resample_down2 on the sums of neighbouring input pairs.
 void resample_down4(std::int32_t* s, std::int16_t* out, const std::int16_t* in, std::int32_t in_samples) {
     for (std::int32_t k = 0; k < in_samples / 4; ++k) {
-        std::int32_t in32 = (std::int32_t{in[4 * k]} + in[4 * k + 1]) << 9;
-        std::int32_t y = sub_wrap32(in32, s[0]);
-        std::int32_t x = mla32x16_q16_wrap(y, y, kDown2Even);
-        std::int32_t out32 = add_wrap32(s[0], x);
-        s[0] = add_wrap32(in32, x);
-
-        in32 = (std::int32_t{in[4 * k + 2]} + in[4 * k + 3]) << 9;
-        y = sub_wrap32(in32, s[1]);
-        x = mul32x16_q16(y, kDown2Odd);
-        out32 = add_wrap32(add_wrap32(out32, s[1]), x);
-        s[1] = add_wrap32(in32, x);
-        out[k] = static_cast<std::int16_t>(sat16(rshift_round(out32, 11)));
+        out[k] = down2_allpass_pair(s, (std::int32_t{in[4 * k]} + in[4 * k + 1]) << 9,
+                                    (std::int32_t{in[4 * k + 2]} + in[4 * k + 3]) << 9);
     }
 }
 
