@@ -91,6 +91,7 @@ void BM_GraphBuild(benchmark::State& state) {
                            "conc_cost_unvoiced"};
     for (int k = 0; k < 5; ++k) core::features_set(f, joins[k], core::value_from_object(kTypeJoinCostFunc, &markers[k]));
     core::features_set_int(f, "tb_min_distance", 5);
+    voice v{f, nullptr, nullptr};
 
     std::mt19937 rng(11);
     std::vector<segment_desc> segs(std::size_t(state.range(0)));
@@ -98,7 +99,7 @@ void BM_GraphBuild(benchmark::State& state) {
     std::int64_t candidates = 0, marks = 0;
     std::uint64_t allocs = testhost::allocation_count();
     for (auto _ : state) {
-        diphone_graph* g = brisela_diphone_graph_build(f, segs.data(), std::int32_t(segs.size()));
+        diphone_graph* g = brisela_diphone_graph_build(&v, segs.data(), std::int32_t(segs.size()));
         candidates += g->candidate_count;
         for (std::int32_t k = 0; k < g->candidate_count; ++k) marks += g->candidates[k].tb_mark;
         vox::diphone_graph_delete(g);

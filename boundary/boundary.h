@@ -11,8 +11,22 @@ void spanish_language_init(language* lang);
 void language_noop();
 }
 
-// The constant language record exported as language_data.
-extern const language kLanguageData;
+inline constexpr const char* kLocales[] = {"es-ES", "es-US", nullptr};
+
+// The language record exported as language_data: a compile-time constant, so
+// that it is part of the library's image and nothing runs at load time to fill it.
+inline constexpr language kLanguageData = {
+    .name = "spanish",
+    .locales = kLocales,
+    .unused3 = nullptr,
+    .init = spanish_language_init,
+    .noop = language_noop,
+    .feats = nullptr,
+    .ffuncs = nullptr,
+    .unused8 = nullptr,
+    .unused9 = nullptr,
+    .unused10 = nullptr,
+};
 
 voice* build_voice(const char* path);  // register_voice
 void destroy_voice(voice* v);          // unregister_voice

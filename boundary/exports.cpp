@@ -5,7 +5,7 @@
 extern "C" {
 
 [[gnu::visibility("default")]] extern const brisela::language language_data;
-const brisela::language language_data = brisela::boundary::kLanguageData;
+constexpr brisela::language language_data = brisela::boundary::kLanguageData;
 
 [[gnu::visibility("default")]] brisela::voice* register_voice(const char* path) noexcept {
     try {

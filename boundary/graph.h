@@ -2,6 +2,7 @@
 // list of them: candidates for each adjacent pair found in the diphone index.
 #pragma once
 
+#include "boundary/language.h"
 #include "boundary/voxdb.h"
 
 namespace brisela {
@@ -100,9 +101,10 @@ static_assert(sizeof(diphone_graph) == (k64 ? 56 : 28) && offsetof(diphone_graph
               offsetof(diphone_graph, candidate_count) == (k64 ? 40 : 20) &&
               offsetof(diphone_graph, host3) == (k64 ? 48 : 24));
 
-// The function stored as "diphone_graph_func" (a userdata val).
-using DiphoneGraphFn = diphone_graph* (*)(features* voice_features, const segment_desc* segments,
-                                          std::int32_t count);
+// The function stored as "diphone_graph_func" (a userdata val). It takes the
+// voice record that register_voice returned and reads the voice's feature set
+// from its first field.
+using DiphoneGraphFn = diphone_graph* (*)(voice* v, const segment_desc* segments, std::int32_t count);
 
 }  // extern "C"
 }  // namespace brisela

@@ -11,8 +11,6 @@ using namespace core;
 
 namespace {
 
-const char* const kLocales[] = {"es-ES", "es-US", nullptr};
-
 // Space, tab, line feed, vertical tab, form feed, carriage return, next-line, no-break space.
 constexpr char kTextWhitespace[] = " \t\n\v\f\r\x85\xA0";
 constexpr char kTextPrepunctuation[] = "\xA1\xBF";  // inverted exclamation and question marks
@@ -21,19 +19,6 @@ constexpr char kTextPostpunctuation[] = ".,:;!?";
 }  // namespace
 
 extern "C" void language_noop() {}
-
-const language kLanguageData = {
-    .name = "spanish",
-    .locales = kLocales,
-    .unused3 = nullptr,
-    .init = spanish_language_init,
-    .noop = language_noop,
-    .feats = nullptr,
-    .ffuncs = nullptr,
-    .unused8 = nullptr,
-    .unused9 = nullptr,
-    .unused10 = nullptr,
-};
 
 extern "C" void spanish_language_init(language* lang) {
     if (!lang) return;

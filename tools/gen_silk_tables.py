@@ -2,7 +2,7 @@
 """Writes data/silk_tables.h from the speech codec's table file.
 
 Usage: python3 tools/gen_silk_tables.py [TABLES_TXT [OUT_H]]
-Defaults: ../shared/silk/tables.txt (beside the repository) and data/silk_tables.h.
+Defaults: data/silk/tables.txt and data/silk_tables.h.
 
 The input holds "const NAME = VALUE" lines and "table NAME TYPE DIMS ... end"
 blocks, each preceded by one comment line that describes it.  The output holds
@@ -321,7 +321,7 @@ def emit(items, consts, tables, src_label):
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     repo = os.path.dirname(here)
-    src = argv[1] if len(argv) > 1 else os.path.join(repo, "..", "shared", "silk", "tables.txt")
+    src = argv[1] if len(argv) > 1 else os.path.join(repo, "data", "silk", "tables.txt")
     dst = argv[2] if len(argv) > 2 else os.path.join(repo, "data", "silk_tables.h")
     try:
         items, consts, tables = parse(src)
@@ -329,7 +329,9 @@ def main(argv):
     except (TableError, OSError, KeyError) as e:
         print(f"gen_silk_tables: {e}", file=sys.stderr)
         return 1
-    text = emit(items, consts, tables, "../shared/silk/tables.txt")
+    # The header names its input relative to the repository, wherever it was read from.
+    shown = os.path.relpath(os.path.abspath(src), repo)
+    text = emit(items, consts, tables, shown if not shown.startswith("..") else os.path.basename(src))
     with open(dst, "w", encoding="utf-8") as f:
         f.write(text)
     print(f"gen_silk_tables: {len(tables)} tables, {len(consts)} constants -> {dst}")

@@ -48,7 +48,10 @@ bool is_mark(std::int32_t i, std::int32_t last_mark, std::int32_t count, std::in
 
 }  // namespace
 
-diphone_graph* diphone_graph_build(features* voice_features, const segment_desc* segments, std::int32_t count) {
+diphone_graph* diphone_graph_build(voice* v, const segment_desc* segments, std::int32_t count) {
+    // No voice reads as a voice without features: the first lookup below is then
+    // the fatal type error of a missing join cost.
+    features* voice_features = v ? v->feats : nullptr;
     JoinCosts costs;
     costs.trill = value_as_join_cost_func(features_get(voice_features, "conc_cost_trill"));
     costs.vowel = value_as_join_cost_func(features_get(voice_features, "conc_cost_vowel"));
@@ -100,10 +103,10 @@ void diphone_graph_delete(diphone_graph* graph) {
 
 }  // namespace brisela::vox
 
-extern "C" brisela::diphone_graph* brisela_diphone_graph_build(brisela::features* voice_features,
+extern "C" brisela::diphone_graph* brisela_diphone_graph_build(brisela::voice* v,
                                                                const brisela::segment_desc* segments,
                                                                std::int32_t count) {
-    return brisela::vox::diphone_graph_build(voice_features, segments, count);
+    return brisela::vox::diphone_graph_build(v, segments, count);
 }
 
 static_assert(std::is_same_v<decltype(&brisela_diphone_graph_build), brisela::DiphoneGraphFn>);

@@ -28,8 +28,10 @@ void wavesynth_delete(void* wavesynth);
 void audiotag_delete(void* audiotag);
 
 // ---- diphone graph ----
-// The function stored as "diphone_graph_func": candidates for adjacent pairs of segments.
-diphone_graph* diphone_graph_build(features* voice_features, const segment_desc* segments, std::int32_t count);
+// The function stored as "diphone_graph_func": candidates for adjacent pairs of
+// segments, read with the voice's features (its "diphonedb", join costs and
+// "tb_min_distance").
+diphone_graph* diphone_graph_build(voice* v, const segment_desc* segments, std::int32_t count);
 void diphone_graph_delete(diphone_graph* graph);
 // The join cost of one half: wanted description a against stored description b (not symmetric).
 int half_cost(const segment_desc& a, const segment_desc& b);
@@ -53,7 +55,7 @@ extern const zdur_cart kBuiltinDurationModel;
 extern "C" void brisela_diphonedb_delete(void* db);
 extern "C" void brisela_wavesynth_delete(void* ws);
 extern "C" void brisela_audiotag_delete(void* tag);
-extern "C" brisela::diphone_graph* brisela_diphone_graph_build(brisela::features* voice_features,
+extern "C" brisela::diphone_graph* brisela_diphone_graph_build(brisela::voice* v,
                                                                const brisela::segment_desc* segments,
                                                                std::int32_t count);
 extern "C" int brisela_diphone_cost(const brisela::segment_desc* a1, const brisela::segment_desc* a2,

@@ -19,8 +19,9 @@ namespace {
 
 std::string plugin_path() { return std::string(BRISELA_BUILD_DIR) + "/voice_es_brisela.so"; }
 
-std::vector<std::string> exported_symbols(const std::string& path) {
-    std::vector<std::string> out;
+// The exported names with nm's symbol type letters ("D" initialised data, "B" zero-filled, "T" code).
+std::vector<std::pair<std::string, char>> exported_symbol_types(const std::string& path) {
+    std::vector<std::pair<std::string, char>> out;
     std::string cmd = "nm -D --defined-only " + path;
     std::FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -32,10 +33,31 @@ std::vector<std::string> exported_symbols(const std::string& path) {
         if (std::sscanf(line.data(), "%llx %c %399s", &addr, &type, name) != 3) continue;
         // AddressSanitizer adds an indicator symbol beside every global of its builds.
         if (std::strncmp(name, "__odr_asan", 10) == 0) continue;
-        out.push_back(name);
+        out.emplace_back(name, type);
     }
     pclose(p);
     return out;
+}
+
+std::vector<std::string> exported_symbols(const std::string& path) {
+    std::vector<std::string> out;
+    for (const auto& [name, type] : exported_symbol_types(path)) out.push_back(name);
+    return out;
+}
+
+// The record is a constant: its bytes are in the library's image (initialised
+// data, read-only once relocated), not zero-filled storage that code fills at load time.
+static_assert(boundary::kLanguageData.init == &boundary::spanish_language_init &&
+              boundary::kLanguageData.locales[2] == nullptr);
+
+TEST(Exports, LanguageRecordIsInitialisedInTheImage) {
+    bool found = false;
+    for (const auto& [name, type] : exported_symbol_types(plugin_path())) {
+        if (name != "language_data") continue;
+        found = true;
+        EXPECT_TRUE(type == 'D' || type == 'R') << "language_data has symbol type " << type;
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(Exports, ExactlyTheThreeNamesWithCLinkage) {

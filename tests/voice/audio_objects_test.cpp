@@ -42,7 +42,8 @@ TEST(AudioObjects, WavesynthDeletesItsSlots) {
     voxtest::JoinMarkers markers{};
     features* f = voxtest::make_voice_features(db, markers);
     segment_desc segs[2] = {voxtest::make_segment("a"), voxtest::make_segment("b")};
-    diphone_graph* g = brisela_diphone_graph_build(f, segs, 2);
+    voice v{f, nullptr, nullptr};
+    diphone_graph* g = brisela_diphone_graph_build(&v, segs, 2);
     ASSERT_EQ(g->candidate_count, 1);
     g->candidates[0].host_data = mem_alloc(24, 1);
 

@@ -1,6 +1,11 @@
 // Codec 2 (pcm16): the installed slots, exact round trips of known samples
-// cut at their ends, and blocks too short for their own header or samples.
+// cut at their ends, blocks too short for their own header or samples, and
+// the host's length, which a block inside the database is not bounded by.
+#include <algorithm>
+#include <climits>
+
 #include "tests/voice/codec_fixtures.h"
+#include "tools/voxdb/voxdb_writer.h"
 
 namespace brisela {
 namespace {
@@ -61,6 +66,50 @@ TEST(Pcm16, RoundTripIsExactThroughTheOpenedDatabase) {
     ASSERT_EQ(t->count, 1);
     EXPECT_EQ(track_samples(t), b.samples);
     core::track_delete(t);
+}
+
+TEST(Pcm16, BlocksInsideTheDatabaseIgnoreTheLengthAndStopAtTheMappingsEnd) {
+    tools::PcmUnit a{{5, -6, 7, 8, 32767}, {1, 5}};
+    tools::EncodedUnits units;
+    std::string error;
+    ASSERT_TRUE(tools::encode_units(2, 22050, vox::kEditionIdentities[0], {a}, {}, &units, &error)) << error;
+    // The last block of the file wants 16 samples where only its last 2 bytes are left.
+    const Bytes cut = {1, 0, 16, 0, 1, 0};
+    units.units.push_back({std::uint32_t(units.blocks.size()), std::uint32_t(cut.size()), 0});
+    units.blocks.insert(units.blocks.end(), cut.begin(), cut.end());
+    tools::VoxdbPlan plan = tools::minimal_voice_plan(vox::kVoiceName, vox::kEditionIdentities[0], {"a-b"});
+    tools::add_units(plan, units);
+    // Section 1 goes last, so that the cut block ends the mapping.
+    std::stable_partition(plan.sections.begin(), plan.sections.end(),
+                          [](const tools::VoxdbSection& sec) { return sec.id != 1; });
+    std::string path = scratch_path("pcm16-mapping-end.db");
+    ASSERT_TRUE(tools::write_voxdb_file(path, plan));
+    voxdb_file* file = vox::voxdb_open(path.c_str());
+    ASSERT_NE(file, nullptr);
+    const std::uint8_t* good = file->section1 + units.units[0].offset;
+    const std::uint8_t* bad = file->section1 + units.units[1].offset;
+    ASSERT_EQ(bad + cut.size(), file->mapping->view + file->mapping->length_bytes);
+    {
+        Stream stream(file);
+        for (std::int32_t length : {0, 1, -1, 6, std::int32_t(units.units[0].length_bytes), INT32_MAX}) {
+            track* t = file->decode_unit_parts(stream.s, good, length);
+            ASSERT_NE(t, nullptr) << "length " << length << " is not the block's bound";
+            EXPECT_EQ(t->count, 2);
+            EXPECT_EQ(track_samples(t), a.samples) << length;
+            core::track_delete(t);
+            EXPECT_EQ(file->decode_unit_parts(stream.s, bad, length), nullptr) << "past the mapping, length " << length;
+        }
+        // The same bytes held outside the database are bounded by the host's length.
+        Bytes copy(good, good + units.units[0].length_bytes);
+        ExactBlock outside(copy);
+        track* t = file->decode_unit_parts(stream.s, outside.data(), outside.length());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(track_samples(t), a.samples);
+        core::track_delete(t);
+        EXPECT_EQ(file->decode_unit_parts(stream.s, outside.data(), outside.length() - 1), nullptr);
+    }
+    vox::voxdb_close(file);
+    std::remove(path.c_str());
 }
 
 struct BlockCase {

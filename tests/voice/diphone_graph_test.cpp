@@ -32,7 +32,7 @@ protected:
     }
     diphone_graph* build(const std::vector<segment_desc>& segments) {
         if (graph_) vox::diphone_graph_delete(graph_);
-        graph_ = brisela_diphone_graph_build(feats_, segments.data(), std::int32_t(segments.size()));
+        graph_ = brisela_diphone_graph_build(record(), segments.data(), std::int32_t(segments.size()));
         return graph_;
     }
     std::vector<int> marked_positions(const std::vector<segment_desc>& segments) {
@@ -49,7 +49,14 @@ protected:
         return marks;
     }
 
+    // The voice record the graph function takes: its first field is the voice's features.
+    voice* record() {
+        voice_.feats = feats_;
+        return &voice_;
+    }
+
     voxtest::JoinMarkers markers_{};
+    voice voice_{};
     std::unique_ptr<Index> index_;
     diphonedb* db_ = nullptr;
     features* feats_ = nullptr;
@@ -60,7 +67,7 @@ TEST_F(GraphTest, ShortListsGiveAnEmptyGraph) {
     build_voice({"a-b"});
     for (int count : {0, 1}) {
         std::vector<segment_desc> segs = {make_segment("a")};
-        diphone_graph* g = brisela_diphone_graph_build(feats_, segs.data(), count);
+        diphone_graph* g = brisela_diphone_graph_build(record(), segs.data(), count);
         EXPECT_EQ(g->db, db_) << count;
         EXPECT_EQ(g->cost, &brisela_diphone_cost) << count;
         EXPECT_EQ(g->candidate_count, 0) << count;
@@ -233,10 +240,10 @@ TEST_F(GraphDeathTest, MissingJoinCostIsATypeError) {
     build_voice({"a-b"});
     features_remove(feats_, "conc_cost_glide");
     std::vector<segment_desc> segs = {make_segment("a"), make_segment("b")};
-    EXPECT_EXIT(brisela_diphone_graph_build(feats_, segs.data(), 2), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(255),
                 "^VAL: tried to access join_cost_func in -1 type val\n$");
     features_set_int(feats_, "conc_cost_glide", 3);
-    EXPECT_EXIT(brisela_diphone_graph_build(feats_, segs.data(), 2), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(255),
                 "^VAL: tried to access join_cost_func in 1 type val\n$");
 }
 
@@ -244,7 +251,7 @@ TEST_F(GraphDeathTest, MissingCatalogueIsATypeError) {
     build_voice({"a-b"});
     features_remove(feats_, "diphonedb");
     std::vector<segment_desc> segs = {make_segment("a"), make_segment("b")};
-    EXPECT_EXIT(brisela_diphone_graph_build(feats_, segs.data(), 0), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 0), testing::ExitedWithCode(255),
                 "^VAL: tried to access diphonedb in -1 type val\n$");
 }
 

@@ -1,14 +1,15 @@
-// The diphone graph as the host reaches it: the voice built from a database
-// file installs "diphone_graph_func" (after "diphonedb", before
-// "viterbi_beam"), and the function, looked up and called through the val,
-// builds candidates from the database's own index.
+// The diphone graph as the host reaches it: the voice that register_voice
+// builds from a database file installs "diphone_graph_func" (after
+// "diphonedb", before "viterbi_beam"), and the function, looked up and called
+// through the val with the voice record itself, builds candidates from the
+// database's own index. The plug-in is loaded as a host loads it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "boundary/boundary.h"
 #include "tests/voice/codec_fixtures.h"
 #include "tests/voice/voice_fixtures.h"
+#include "tools/testhost/testhost.h"
 
 namespace brisela {
 namespace {
@@ -20,7 +21,11 @@ TEST(VoiceGraph, InstalledInBuildOrderAndCallableThroughItsVal) {
     tools::VoxdbPlan plan =
         tools::minimal_voice_plan(vox::kVoiceName, 1461204773u, {"pau-o", "o-l", "l-a", "a-s", "s-pau"});
     ASSERT_TRUE(tools::write_voxdb_file(path, plan));
-    voice* v = boundary::build_voice(dir.c_str());
+    const char* build_dir = std::getenv("BRISELA_BUILD_DIR");
+    testhost::Plugin plugin(std::string(build_dir ? build_dir : BRISELA_BUILD_DIR) + "/" +
+                            testhost::kPluginFileName);
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    voice* v = plugin.register_voice(dir.c_str());
     ASSERT_NE(v, nullptr);
 
     // Features are kept newest first: viterbi_beam, diphone_graph_func, ..., diphonedb.
@@ -46,7 +51,7 @@ TEST(VoiceGraph, InstalledInBuildOrderAndCallableThroughItsVal) {
         voxtest::make_segment("pau", "-", "0", "0"), voxtest::make_segment("o", "+", "0", "0"),
         voxtest::make_segment("l", "-", "+", "l"),   voxtest::make_segment("a", "+", "0", "0"),
         voxtest::make_segment("s", "-", "-", "f"),   voxtest::make_segment("pau", "-", "0", "0")};
-    diphone_graph* g = build(v->feats, segs.data(), std::int32_t(segs.size()));
+    diphone_graph* g = build(v, segs.data(), std::int32_t(segs.size()));
     const diphonedb* db = value_as_diphonedb(features_get(v->feats, "diphonedb"));
     EXPECT_EQ(g->db, db);
     ASSERT_EQ(g->candidate_count, 5);
@@ -60,7 +65,7 @@ TEST(VoiceGraph, InstalledInBuildOrderAndCallableThroughItsVal) {
     }
     EXPECT_EQ(g->cost(&segs[0], &segs[1], &segs[0], &segs[1]), 0);
     vox::diphone_graph_delete(g);
-    boundary::destroy_voice(v);
+    plugin.unregister_voice(v);
     std::filesystem::remove_all(dir);
 }
 

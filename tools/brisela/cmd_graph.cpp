@@ -68,7 +68,7 @@ int run_graph(const Args& args) {
     }
     val* fv = core::features_get(v->feats, "diphone_graph_func");
     auto build = reinterpret_cast<DiphoneGraphFn>(core::value_as_userdata(fv));
-    diphone_graph* g = build(v->feats, segs.data(), std::int32_t(segs.size()));
+    diphone_graph* g = build(v, segs.data(), std::int32_t(segs.size()));
     std::printf("%d candidates for %zu phones\n", g->candidate_count, phones.size());
     for (std::int32_t k = 0; k < g->candidate_count; ++k) {
         const diphone_candidate& c = g->candidates[k];

@@ -38,6 +38,13 @@ private:
     language record_;
 };
 
+// File name of the plug-in as the build makes it on this platform.
+#ifdef _WIN32
+inline constexpr const char* kPluginFileName = "voice_es_brisela.dll";
+#else
+inline constexpr const char* kPluginFileName = "voice_es_brisela.so";
+#endif
+
 // ---- the plug-in, loaded with dlopen like a real host does ----
 class Plugin {
 public:

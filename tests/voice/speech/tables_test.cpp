@@ -74,7 +74,7 @@ std::int64_t element(const TableView& v, int i) {
 class TablesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = std::string(BRISELA_SOURCE_DIR) + "/../shared/silk/tables.txt";
+        path_ = std::string(BRISELA_SOURCE_DIR) + "/data/silk/tables.txt";
         ASSERT_TRUE(parse_source(path_, src_)) << "cannot read " << path_;
     }
     std::string path_;
