@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace brisela {
-
 // A block of a private heap: this header, then the caller's bytes. The header
 // is 16-byte aligned so the caller's bytes keep the allocator's alignment.
 struct alignas(16) heap_block {
@@ -22,10 +20,13 @@ struct alignas(16) heap_block {
     std::size_t bytes;
 };
 
+// The contract's opaque private heap, as this layer makes it.
 struct heap {
     heap_block* first;
     std::size_t block_count;
 };
+
+namespace brisela {
 
 namespace core {
 namespace {
