@@ -77,33 +77,35 @@ inline constexpr rewrite_rule kLetterRules[] = {
     {kCtxHash, "camping", kCtxHash, "k|a1|m|p|i|n|"},                           /* 5 */
     {kCtxHash, "chalet", kCtxHash, "ch|a|l|e1|"},                               /* 6 */
     {kCtxHash, "convoy", kCtxHash, "k|o|m|b|o1|j|"},                            /* 7 */
-    {kCtxHash, "estoy", kCtxHash, "e|s|t|o1|j|"},                               /* 8 */
-    {kCtxHash, "footing", kCtxHash, "f|u1|t|i|n|"},                             /* 9 */
-    {kCtxHash, "hall", kCtxHash, "h|o|l|"},                                     /* 10 */
-    {kCtxHash, "h\xE1mster", kCtxHash, "h|a1|m|s|t|e|r|"},                      /* 11 */
-    {kCtxHash, "hobby", kCtxHash, "h|o1|bh|i|"},                                /* 12 */
-    {kCtxHash, "hockey", kCtxHash, "h|o1|k|e|j|"},                              /* 13 */
-    {kCtxHash, "iceberg", kCtxHash, "a1|j|s|bh|e|r|g|"},                        /* 14 */
-    {kCtxHash, "jacuzzi", kCtxHash, "jj|a|k|u1|s|i|"},                          /* 15 */
-    {kCtxHash, "jazz", kCtxHash, "jj|a|s|"},                                    /* 16 */
-    {kCtxHash, "jeans", kCtxHash, "jj|i|n|s|"},                                 /* 17 */
-    {kCtxHash, "jersey", kCtxHash, "h|e|r|s|e1|j|"},                            /* 18 */
-    {kCtxHash, "marketing", kCtxHash, "m|a1|r|k|e|t|i|n|"},                     /* 19 */
-    {kCtxHash, "mouse", kCtxHash, "m|a|w|s|"},                                  /* 20 */
-    {kCtxHash, "paraguay", kCtxHash, "p|a|r|a|gh|w|a1|j|"},                     /* 21 */
-    {kCtxHash, "parking", kCtxHash, "p|a1|r|k|i|n|"},                           /* 22 */
-    {kCtxHash, "pub", kCtxHash, "p|a|bh|"},                                     /* 23 */
-    {kCtxHash, "ranking", kCtxHash, "rr|a1|ng|k|i|n|"},                         /* 24 */
-    {kCtxHash, "rugby", kCtxHash, "rr|u1|g|bh|i|"},                             /* 25 */
-    {kCtxHash, "s\xE1ndwich", kCtxHash, "s|a1|n|d|w|i|ch|"},                    /* 26 */
-    {kCtxHash, "shampoo", kCtxHash, "ch|a|m|p|u1|"},                            /* 27 */
-    {kCtxHash, "sheriff", kCtxHash, "ch|e1|r|i|f|"},                            /* 28 */
-    {kCtxHash, "shock", kCtxHash, "ch|o|k|"},                                   /* 29 */
-    {kCtxHash, "show", kCtxHash, "ch|o|w|"},                                    /* 30 */
-    {kCtxHash, "software", kCtxHash, "s|o1|f|w|e|r|"},                          /* 31 */
-    {kCtxHash, "spray", kCtxHash, "e|s|p|r|a1|j|"},                             /* 32 */
-    {kCtxHash, "texas", kCtxHash, "t|e1|h|a|s|"},                               /* 33 */
-    {kCtxHash, "uruguay", kCtxHash, "u|r|u|gh|w|a1|j|"},                        /* 34 */
+    {kCtxHash, "copyright", kCtxHash, "k|o1|p|i|r|a|j|t|"},                     /* 8 */
+    {kCtxHash, "estoy", kCtxHash, "e|s|t|o1|j|"},                               /* 9 */
+    {kCtxHash, "footing", kCtxHash, "f|u1|t|i|n|"},                             /* 10 */
+    {kCtxHash, "hall", kCtxHash, "h|o|l|"},                                     /* 11 */
+    {kCtxHash, "h\xE1mster", kCtxHash, "h|a1|m|s|t|e|r|"},                      /* 12 */
+    {kCtxHash, "hobby", kCtxHash, "h|o1|bh|i|"},                                /* 13 */
+    {kCtxHash, "hockey", kCtxHash, "h|o1|k|e|j|"},                              /* 14 */
+    {kCtxHash, "iceberg", kCtxHash, "a1|j|s|bh|e|r|g|"},                        /* 15 */
+    {kCtxHash, "jacuzzi", kCtxHash, "jj|a|k|u1|s|i|"},                          /* 16 */
+    {kCtxHash, "jazz", kCtxHash, "jj|a|s|"},                                    /* 17 */
+    {kCtxHash, "jeans", kCtxHash, "jj|i|n|s|"},                                 /* 18 */
+    {kCtxHash, "jersey", kCtxHash, "h|e|r|s|e1|j|"},                            /* 19 */
+    {kCtxHash, "marketing", kCtxHash, "m|a1|r|k|e|t|i|n|"},                     /* 20 */
+    {kCtxHash, "mouse", kCtxHash, "m|a|w|s|"},                                  /* 21 */
+    {kCtxHash, "paraguay", kCtxHash, "p|a|r|a|gh|w|a1|j|"},                     /* 22 */
+    {kCtxHash, "parking", kCtxHash, "p|a1|r|k|i|n|"},                           /* 23 */
+    {kCtxHash, "pub", kCtxHash, "p|a|bh|"},                                     /* 24 */
+    {kCtxHash, "ranking", kCtxHash, "rr|a1|ng|k|i|n|"},                         /* 25 */
+    {kCtxHash, "shampoo", kCtxHash, "ch|a|m|p|u1|"},                            /* 26 */
+    {kCtxHash, "sheriff", kCtxHash, "ch|e1|r|i|f|"},                            /* 27 */
+    {kCtxHash, "shock", kCtxHash, "ch|o|k|"},                                   /* 28 */
+    {kCtxHash, "show", kCtxHash, "ch|o|w|"},                                    /* 29 */
+    {kCtxHash, "software", kCtxHash, "s|o1|f|w|e|r|"},                          /* 30 */
+    {kCtxHash, "spray", kCtxHash, "e|s|p|r|a1|j|"},                             /* 31 */
+    {kCtxHash, "texas", kCtxHash, "t|e1|h|a|s|"},                               /* 32 */
+    {kCtxHash, "uruguay", kCtxHash, "u|r|u|gh|w|a1|j|"},                        /* 33 */
+    // The short "veintiuno" before a noun, as the number reader writes it
+    // (written without its accent, it is stressed as "veinti\xFAn").
+    {kCtxHash, "veintiun", kCtxHash, "b|e|j|n|t|j|u1|n|"},                      /* 34 */
     {kCtxHash, "virrey", kCtxHash, "b|i|rr|e1|j|"},                             /* 35 */
     {kCtxHash, "w\xE1ter", kCtxHash, "b|a1|t|e|r|"},                            /* 36 */
     {kCtxHash, "whisky", kCtxHash, "g|w|i1|s|k|i|"},                            /* 37 */

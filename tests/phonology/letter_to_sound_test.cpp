@@ -1,7 +1,8 @@
 // Letter-to-sound through the installed "wordtosegments_func": every general
 // rule row and every exception row, with syllables and stress as the word
 // comes back to the host. Expected lists are worked out by hand from the
-// rule table, the onset rule and the stress rule.
+// rule table, the onset rule and the stress rule. A few tokens go through the
+// installed "tokentowords_func" first.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -207,8 +208,8 @@ const Case kExceptions[] = {
     {"exc.24", "parking", "p a1 r - k i n", ""},
     {"exc.25", "pub", "p a1 bh", ""},
     {"exc.26", "ranking", "rr a1 ng - k i n", ""},
-    {"exc.27", "rugby", "rr u1 g - bh i", ""},
-    {"exc.28", "s\xE1ndwich", "s a1 n - d w i ch", ""},
+    {"exc.27", "rugby", "rr u1 gh - bh i", "no row of its own: the general rules, g before b as gh"},
+    {"exc.28", "s\xE1ndwich", "s a1 n - d w i ch", "no row of its own: the general rules give the same"},
     {"exc.29", "shampoo", "ch a m - p u1", ""},
     {"exc.30", "sheriff", "ch e1 - r i f", ""},
     {"exc.31", "shock", "ch o1 k", ""},
@@ -225,6 +226,8 @@ const Case kExceptions[] = {
     {"exc.42", "mexicano", "m e - h i - k a1 - n o", "x as h, without the accent"},
     {"exc.43", "nuevomexicano", "n w e - bh o - m e - h i - k a1 - n o", "no context: inside a word too"},
     {"exc.44", "ballets", "b a1 - lj e t s", "a whole-word row does not fire on a longer word"},
+    {"exc.45", "veintiun", "b e j n - t j u1 n", "final stress: the rules alone stress vein"},
+    {"exc.46", "copyright", "k o1 - p i - r a j t", "the rules alone give k o - p i - r i1 gh t"},
 };
 
 class WordToSegments : public ::testing::TestWithParam<Case> {
@@ -252,6 +255,42 @@ TEST_P(WordToSegments, GivesHandWorkedPhones) {
 INSTANTIATE_TEST_SUITE_P(GeneralRows, WordToSegments, ::testing::ValuesIn(kGeneralRows));
 INSTANTIATE_TEST_SUITE_P(WordEdges, WordToSegments, ::testing::ValuesIn(kWordEdges));
 INSTANTIATE_TEST_SUITE_P(Exceptions, WordToSegments, ::testing::ValuesIn(kExceptions));
+
+// Tokens read by "tokentowords_func", each word then by "wordtosegments_func"
+// (lists joined by " | "): an exception row only helps while its letters are
+// exactly the spelling the text normaliser writes.
+const Case kNormalisedTokens[] = {
+    {"tok.1", "21.000", "b e j n - t j u1 n | m i1 l", "veintiun before mil keeps its final stress"},
+    {"tok.2", "21000000", "b e j n - t j u1 n | m i - lj o1 - n e s", "veintiun before millones"},
+    {"tok.3", "\xA9", "k o1 - p i - r a j t", "the character name of the copyright sign"},
+};
+
+class TokenToSegments : public ::testing::TestWithParam<Case> {
+protected:
+    InstalledLanguage lang_;
+};
+
+TEST_P(TokenToSegments, GivesEachWordItsPhones) {
+    const Case& c = GetParam();
+    auto to_words = lang_.function<ItemFn>("tokentowords_func");
+    auto to_segments = lang_.function<ItemFn>("wordtosegments_func");
+    ASSERT_TRUE(to_words && to_segments);
+    testhost::TestUtterance u;
+    item* t = u.token(c.word, lang_.record());
+    item_feature_set_string(t, "punc", "");
+    val* words = to_words(t);
+    std::string text;
+    for (val* w = words; w; w = w->second.tail) {
+        val* list = to_segments(u.word(t, value_as_string(w->first.head)));
+        if (!text.empty()) text += " | ";
+        text += phone_list_text(list);
+        value_release(list);
+    }
+    value_release(words);
+    EXPECT_EQ(text, c.expected) << c.id << " token \"" << c.word << "\": " << c.note;
+}
+
+INSTANTIATE_TEST_SUITE_P(NormalisedTokens, TokenToSegments, ::testing::ValuesIn(kNormalisedTokens));
 
 // Row 188 (y between two y) can never fire inside a word: a "y" followed by
 // "y" is always taken by a "yy" row first. Its contexts are checked directly.
