@@ -18,6 +18,11 @@ struct compiled_regexp {
 
 inline constexpr int kRegexpGroups = 20;
 
+// The matcher's backtracking bound: the choice points and group boundaries a
+// try may hold at once (a repeated group of 4 bytes holds 3 per repetition, so
+// over 1,300 repetitions fit). A text that needs more is answered as no match.
+inline constexpr int kRegexpMaxDepth = 4000;
+
 struct regexp_match_state {
     const char* group_start[kRegexpGroups];
     const char* group_end[kRegexpGroups];

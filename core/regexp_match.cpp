@@ -4,11 +4,12 @@
 // match lives in one zero-filled match state allocated per call; the program
 // is read-only, so any number of threads may match at once.
 //
-// The matcher recurses once per choice point and per group boundary, so a
-// repeated group costs a few stack frames per repetition. The recursion depth
-// is bounded: a text that would need deeper backtracking (a token of many
-// thousand bytes such as "1.000.000..." repeated) is answered as no match
-// instead of overflowing the host's stack.
+// The matcher keeps its choice points and group boundaries as entries of its
+// own (a few on the stack, the rest on the heap) rather than as recursive
+// calls, so its stack use is small and the same for any text; a host thread
+// with a small stack can match anything. The backtracking depth is bounded
+// (kRegexpMaxDepth): a text that would need more (a token of many thousand
+// bytes such as "1.000.000..." repeated) is answered as no match.
 #include <cstring>
 
 #include "core/regexp.h"
@@ -38,15 +39,59 @@ enum Opcode : std::uint8_t {
     op_close = 40,  // op_close n is 40 + n, n = 1..19
 };
 
-// Deep enough for every realistic token (a repeated group of 4 bytes costs 3
-// levels, so over 1,300 repetitions fit), shallow enough for a 1 MiB stack.
-constexpr int kMaxRecursion = 4000;
+// One choice point or group boundary of the match in progress: what the
+// recursive form of the matcher keeps in a suspended call. A branch retries
+// its next alternative from `start`; a repeat gives back one more character
+// of its run and retries `node`; a group records where it starts or ends
+// once the whole match has succeeded.
+struct Pending {
+    enum Kind : std::uint8_t { branch, repeat, group_start, group_end };
+    const std::uint8_t* node;  // branch: the alternative being tried; repeat: the node after it
+    const char* start;         // branch: the position to restore; repeat: where the run starts; group: the position
+    int count;                 // repeat: characters of the run taken
+    int min;                   // repeat: 0 (star) or 1 (plus)
+    char must_follow;          // repeat: the character that must follow, or 0
+    Kind kind;
+    std::uint8_t group;        // group: its number
+};
 
-// One match in progress: the caller's state plus the recursion bookkeeping.
-struct Matcher {
-    regexp_match_state* st;
-    int depth;
-    bool too_deep;  // set once the bound was hit; every try then fails
+// The pending entries of one try: a few on the caller's stack, more on the
+// heap, never more than kRegexpMaxDepth - 1, so the matcher's own stack use is
+// the same for every text.
+class PendingStack {
+public:
+    PendingStack() = default;
+    ~PendingStack() {
+        if (entries_ != local_) mem_free(entries_);
+    }
+    PendingStack(const PendingStack&) = delete;
+    PendingStack& operator=(const PendingStack&) = delete;
+
+    int size() const { return size_; }
+    Pending& top() { return entries_[size_ - 1]; }
+    Pending& at(int k) { return entries_[k]; }
+    void pop() { --size_; }
+    void push(const Pending& p) {
+        if (size_ == capacity_) grow();
+        entries_[size_++] = p;
+    }
+
+private:
+    static constexpr int kLocalEntries = 48;
+
+    void grow() {
+        const int capacity = capacity_ * 2 < kRegexpMaxDepth ? capacity_ * 2 : kRegexpMaxDepth;
+        auto* entries = static_cast<Pending*>(mem_alloc(capacity, sizeof(Pending)));
+        std::memcpy(entries, entries_, sizeof(Pending) * static_cast<std::size_t>(size_));
+        if (entries_ != local_) mem_free(entries_);
+        entries_ = entries;
+        capacity_ = capacity;
+    }
+
+    Pending local_[kLocalEntries];
+    Pending* entries_ = local_;
+    int size_ = 0;
+    int capacity_ = kLocalEntries;
 };
 
 [[noreturn]] void regexp_failure(const char* detail) {
@@ -72,10 +117,9 @@ inline bool is_word_char(unsigned char c) {
 
 inline bool in_set(const char* set, char c) { return std::strchr(set, c) != nullptr; }
 
-// How many times the simple node p matches in a row from the current
-// position; the position is moved past the run.
-int count_repeats(regexp_match_state* st, const std::uint8_t* p) {
-    const char* scan = st->position;
+// How many times the simple node p matches in a row from `from`.
+int count_repeats(const char* from, const std::uint8_t* p) {
+    const char* scan = from;
     const char* set = operand_text(p);
     switch (opcode_of(p)) {
     case op_any:
@@ -93,129 +137,158 @@ int count_repeats(regexp_match_state* st, const std::uint8_t* p) {
     default:
         regexp_failure("internal foulup");
     }
-    const int count = static_cast<int>(scan - st->position);
-    st->position = scan;
+    return static_cast<int>(scan - from);
+}
+
+// The largest count of a repeat, from `count` down to its minimum, at which
+// the character that must follow the run is present; below the minimum when
+// there is none.
+int next_count(const Pending& r, int count) {
+    while (count >= r.min && r.must_follow != '\0' && r.start[count] != r.must_follow) --count;
     return count;
 }
 
-bool match_nodes(Matcher* m, const std::uint8_t* scan);
+enum class Outcome { matched, failed, too_deep };
 
-bool match_from(Matcher* m, const std::uint8_t* scan) {
-    if (m->too_deep) return false;
-    if (m->depth >= kMaxRecursion) {
-        m->too_deep = true;
-        return false;
-    }
-    ++m->depth;
-    const bool matched = match_nodes(m, scan);
-    --m->depth;
-    return matched && !m->too_deep;
-}
-
-bool match_nodes(Matcher* m, const std::uint8_t* scan) {
-    regexp_match_state* st = m->st;
-    while (scan != nullptr) {
-        const std::uint8_t* next = next_node(scan);
-        const std::uint8_t op = opcode_of(scan);
-        const char current = *st->position;
-        switch (op) {
-        case op_line_start:
-            if (st->position != st->text_start) return false;
-            break;
-        case op_line_end:
-            if (current != '\0') return false;
-            break;
-        case op_any:
-            if (current == '\0') return false;
-            ++st->position;
-            break;
-        case op_any_of:
-            if (current == '\0' || !in_set(operand_text(scan), current)) return false;
-            ++st->position;
-            break;
-        case op_any_but:
-            if (current == '\0' || in_set(operand_text(scan), current)) return false;
-            ++st->position;
-            break;
-        case op_literal: {
-            const char* literal = operand_text(scan);
-            if (*literal != current) return false;
-            const std::size_t literal_bytes = std::strlen(literal);
-            if (literal_bytes > 1 && std::strncmp(literal, st->position, literal_bytes) != 0) return false;
-            st->position += literal_bytes;
-            break;
-        }
-        case op_empty:
-        case op_back:
-            break;
-        case op_branch:
-            if (next == nullptr || opcode_of(next) != op_branch) {
-                next = operand_of(scan);  // a single alternative: no choice
-            } else {
-                const std::uint8_t* alternative = scan;
-                do {
-                    const char* saved = st->position;
-                    if (match_from(m, operand_of(alternative))) return true;
-                    st->position = saved;
-                    alternative = next_node(alternative);
-                } while (alternative != nullptr && opcode_of(alternative) == op_branch);
-                return false;
-            }
-            break;
-        case op_star:
-        case op_plus: {
-            // Count the run first, then give characters back one at a time,
-            // recursing only where the character that must follow is present.
-            const char must_follow = (next != nullptr && opcode_of(next) == op_literal) ? *operand_text(next) : '\0';
-            const int min = op == op_star ? 0 : 1;
-            const char* start = st->position;
-            int count = count_repeats(st, operand_of(scan));
-            while (count >= min) {
-                if (must_follow == '\0' || *st->position == must_follow) {
-                    if (match_from(m, next)) return true;
+// The matcher. It walks the nodes from `scan`; a choice point or a group
+// boundary is pushed as a Pending entry and the walk goes on; on failure the
+// latest entry decides where to resume. This is the recursive matcher (one
+// call per choice point and per group boundary, the deepest call setting a
+// group's positions first) with its calls kept as entries: the answers, the
+// order of the tries and the group positions are the same. A try that would
+// hold kRegexpMaxDepth calls at once is too deep and answers no match.
+Outcome match(regexp_match_state* st, const std::uint8_t* scan, PendingStack& pending) {
+    // Depth of the recursive form: the first call plus one per entry.
+    auto push = [&](const Pending& p) {
+        if (1 + pending.size() >= kRegexpMaxDepth) return false;
+        pending.push(p);
+        return true;
+    };
+    // The current position, kept here and stored in the state on success.
+    const char* pos = st->position;
+    const char* const text_start = st->text_start;
+    for (;;) {
+        bool failed = false;
+        while (!failed) {
+            if (scan == nullptr) regexp_failure("corrupted pointers");
+            const std::uint8_t* next = next_node(scan);
+            const std::uint8_t op = opcode_of(scan);
+            const char current = *pos;
+            switch (op) {
+            case op_line_start:
+                failed = pos != text_start;
+                break;
+            case op_line_end:
+                failed = current != '\0';
+                break;
+            case op_any:
+                if (current == '\0') failed = true; else ++pos;
+                break;
+            case op_any_of:
+                if (current == '\0' || !in_set(operand_text(scan), current)) failed = true; else ++pos;
+                break;
+            case op_any_but:
+                if (current == '\0' || in_set(operand_text(scan), current)) failed = true; else ++pos;
+                break;
+            case op_literal: {
+                const char* literal = operand_text(scan);
+                if (*literal != current) {
+                    failed = true;
+                    break;
                 }
-                --count;
-                st->position = start + count;
+                const std::size_t literal_bytes = std::strlen(literal);
+                if (literal_bytes > 1 && std::strncmp(literal, pos, literal_bytes) != 0) {
+                    failed = true;
+                } else {
+                    pos += literal_bytes;
+                }
+                break;
             }
-            return false;
+            case op_empty:
+            case op_back:
+                break;
+            case op_branch:
+                if (next != nullptr && opcode_of(next) == op_branch) {
+                    if (!push({scan, pos, 0, 0, '\0', Pending::branch, 0})) return Outcome::too_deep;
+                }
+                next = operand_of(scan);  // the first (or only) alternative
+                break;
+            case op_star:
+            case op_plus: {
+                // Count the run first, then give characters back one at a time,
+                // trying the rest only where the character that must follow is present.
+                Pending r{next, pos, 0, op == op_star ? 0 : 1,
+                          (next != nullptr && opcode_of(next) == op_literal) ? *operand_text(next) : '\0',
+                          Pending::repeat, 0};
+                r.count = next_count(r, count_repeats(pos, operand_of(scan)));
+                if (r.count < r.min) {
+                    failed = true;
+                    break;
+                }
+                pos = r.start + r.count;
+                if (!push(r)) return Outcome::too_deep;
+                break;
+            }
+            case op_word_start:
+                failed = !is_word_char(static_cast<unsigned char>(current)) ||
+                         (pos != text_start && is_word_char(static_cast<unsigned char>(pos[-1])));
+                break;
+            case op_word_end:
+                failed = is_word_char(static_cast<unsigned char>(current));
+                break;
+            case op_end:
+                st->position = pos;
+                return Outcome::matched;
+            default:
+                if (op > op_open && op < op_open + kRegexpGroups) {
+                    const auto n = static_cast<std::uint8_t>(op - op_open);
+                    if (!push({nullptr, pos, 0, 0, '\0', Pending::group_start, n})) return Outcome::too_deep;
+                } else if (op > op_close && op < op_close + kRegexpGroups) {
+                    const auto n = static_cast<std::uint8_t>(op - op_close);
+                    if (!push({nullptr, pos, 0, 0, '\0', Pending::group_end, n})) return Outcome::too_deep;
+                } else {
+                    regexp_failure("memory corruption");
+                }
+            }
+            if (!failed) scan = next;
         }
-        case op_word_start:
-            if (!is_word_char(static_cast<unsigned char>(current))) return false;
-            if (st->position != st->text_start && is_word_char(static_cast<unsigned char>(st->position[-1])))
-                return false;
-            break;
-        case op_word_end:
-            if (is_word_char(static_cast<unsigned char>(current))) return false;
-            break;
-        case op_end:
-            return true;
-        default:
-            if (op > op_open && op < op_open + kRegexpGroups) {
-                const int n = op - op_open;
-                const char* saved = st->position;
-                if (!match_from(m, next)) return false;
-                if (st->group_start[n] == nullptr) st->group_start[n] = saved;
-                return true;
+        // Back to the latest choice that has another try; a group boundary
+        // passes the failure on.
+        for (;;) {
+            if (pending.size() == 0) return Outcome::failed;
+            Pending& p = pending.top();
+            if (p.kind == Pending::branch) {
+                pos = p.start;
+                const std::uint8_t* alternative = next_node(p.node);
+                if (alternative != nullptr && opcode_of(alternative) == op_branch) {
+                    p.node = alternative;
+                    scan = operand_of(alternative);
+                    break;
+                }
+            } else if (p.kind == Pending::repeat) {
+                p.count = next_count(p, p.count - 1);
+                if (p.count >= p.min) {
+                    pos = p.start + p.count;
+                    scan = p.node;
+                    break;
+                }
             }
-            if (op > op_close && op < op_close + kRegexpGroups) {
-                const int n = op - op_close;
-                const char* saved = st->position;
-                if (!match_from(m, next)) return false;
-                if (st->group_end[n] == nullptr) st->group_end[n] = saved;
-                return true;
-            }
-            regexp_failure("memory corruption");
+            pending.pop();
         }
-        scan = next;
     }
-    regexp_failure("corrupted pointers");
 }
 
 bool try_at(regexp_match_state* st, const compiled_regexp* pattern, const char* at) {
     for (int g = 0; g < kRegexpGroups; ++g) st->group_start[g] = st->group_end[g] = nullptr;
     st->position = at;
-    Matcher m = {st, 0, false};
-    if (!match_from(&m, pattern->program + 1)) return false;
+    PendingStack pending;
+    if (match(st, pattern->program + 1, pending) != Outcome::matched) return false;
+    // The groups still pending, innermost first, as the recursive form returns.
+    for (int k = pending.size() - 1; k >= 0; --k) {
+        const Pending& p = pending.at(k);
+        if (p.kind == Pending::group_start && st->group_start[p.group] == nullptr) st->group_start[p.group] = p.start;
+        if (p.kind == Pending::group_end && st->group_end[p.group] == nullptr) st->group_end[p.group] = p.start;
+    }
     st->group_start[0] = at;
     st->group_end[0] = st->position;
     return true;

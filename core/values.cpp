@@ -3,9 +3,6 @@
 // the constant small-number vals and raw file access.
 #include "core/values.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -55,7 +52,9 @@ void* mem_realloc(void* block, std::int64_t count, std::int64_t size) {
     return p;
 }
 
-void mem_free(void* block) { heap_free(nullptr, block); }
+void mem_free(void* block) {
+    if (!heap_free(nullptr, block)) fatal_exit();
+}
 
 void* mem_alloc_on(heap* h, std::int64_t count, std::int64_t size) {
     void* p = heap_alloc(h, checked_bytes(count, size));
@@ -63,7 +62,9 @@ void* mem_alloc_on(heap* h, std::int64_t count, std::int64_t size) {
     return p;
 }
 
-void mem_free_on(heap* h, void* block) { heap_free(h, block); }
+void mem_free_on(heap* h, void* block) {
+    if (!heap_free(h, block)) fatal_exit();
+}
 
 char* string_copy(const char* text) {
     if (!text) return nullptr;
@@ -78,9 +79,8 @@ char* string_copy(const char* text) {
 void error_message(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    write_error_stream(format, args);
     va_end(args);
-    std::fflush(stderr);
 }
 
 // Ends the process at once: the state that led here is not trusted to run
@@ -390,31 +390,20 @@ val* const_string_value(int n) { return &const_strings[clamp_const(n)]; }
 std::FILE* file_open(const char* name, int mode) {
     if (!name) return nullptr;
     bool read = mode & kFileRead, write = mode & kFileWrite, append = mode & kFileAppend;
-    int flags;
-    const char* fmode;
+    FileOpening how;
     if (read && (write || append)) {
-        flags = O_RDWR | O_CREAT;
-        fmode = "r+b";
+        how = FileOpening::read_write_or_create;
     } else if (read) {
-        flags = O_RDONLY;
-        fmode = "rb";
+        how = FileOpening::read_existing;
     } else if (write) {
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-        fmode = "wb";
+        how = FileOpening::write_truncated;
     } else if (append) {
-        flags = O_WRONLY | O_CREAT;
-        fmode = "wb";  // fdopen never truncates
+        how = FileOpening::write_or_create;
     } else {
         return nullptr;
     }
-    int fd = ::open(name, flags | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, fmode);
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (append) std::fseek(f, 0, SEEK_END);
+    std::FILE* f = open_file_stream(name, how);
+    if (f && append) std::fseek(f, 0, SEEK_END);
     return f;
 }
 

@@ -47,13 +47,6 @@ bool run_is_vowel(const char* text, std::size_t start, std::size_t end, const ch
 
 void erase_at(char* text, std::size_t at) { std::memmove(text + at, text + at + 1, std::strlen(text + at + 1) + 1); }
 
-// Moves the byte at `from` to just before `to` (from < to): bytes between shift left.
-void move_byte(char* text, std::size_t from, std::size_t to) {
-    char c = text[from];
-    std::memmove(text + from, text + from + 1, to - from - 1);
-    text[to - 1] = c;
-}
-
 // Suffix reading after a symbol of class c: the suffixes found (each once),
 // then the kept ones and the tone marks, each group in table order.
 std::size_t append_suffixes(text_buffer* out, const char* rest, int symbol_class, const stress_info* stress) {
@@ -124,68 +117,77 @@ char* xsampa_bracket(const char* text, const stress_info* stress) {
     return result;
 }
 
+// Both edits below are one pass that keeps or drops each byte and writes the
+// kept ones over the text (the write position never passes the read
+// position). The plain versions delete a byte by moving the rest of the text
+// left, which is quadratic on a long run of marks; the result is the same.
+
 void stress_digit_move(char* buffer, const char* const* vowel_names, const stress_info* stress) {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t pending = kNone;
+    std::size_t out = 0;
+    char pending = '\0';  // a digit waiting for its vowel, not written yet
     std::size_t i = 0;
     while (buffer[i]) {
-        char c = buffer[i];
+        const char c = buffer[i];
         if (is_stress_digit(c, stress)) {
-            if (pending != kNone) {
-                erase_at(buffer, pending);
-                --i;
-            }
-            pending = i;
+            pending = c;  // a digit already pending is dropped
             ++i;
         } else if (c == '-') {
-            if (pending != kNone) {
-                erase_at(buffer, pending);
-                --i;
-                pending = kNone;
-            }
+            pending = '\0';  // a stress mark with no vowel before the next syllable mark is lost
+            buffer[out++] = c;
             ++i;
-        } else if (is_lower(c) && pending != kNone) {
+        } else if (is_lower(c) && pending != '\0') {
             std::size_t end = i;
             while (is_lower(buffer[end])) ++end;
-            if (run_is_vowel(buffer, i, end, vowel_names)) {
-                move_byte(buffer, pending, end);  // the digit lands right after the vowel
-                pending = kNone;
+            const bool is_vowel_run = run_is_vowel(buffer, i, end, vowel_names);
+            std::memmove(buffer + out, buffer + i, end - i);
+            out += end - i;
+            if (is_vowel_run) {
+                buffer[out++] = pending;  // the digit lands right after the vowel
+                pending = '\0';
             }
             i = end;
         } else {
+            buffer[out++] = c;
             ++i;
         }
     }
-    if (pending != kNone) erase_at(buffer, pending);
+    buffer[out] = '\0';  // a digit still pending is dropped
 }
 
 void syllable_mark_cleanup(char* buffer, const char* const* vowel_names) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t pending = kNone;
+    std::size_t out = 0;
+    std::size_t pending = kNone;  // where the last kept mark was written, while no vowel followed it
     std::size_t i = 0;
     while (buffer[i]) {
-        char c = buffer[i];
+        const char c = buffer[i];
         if (c == '-') {
-            if (i == 0 || pending != kNone) {
-                erase_at(buffer, i);  // a leading mark, or a second mark with no vowel between
+            if (out == 0 || pending != kNone) {
+                ++i;  // a leading mark, or a second mark with no vowel between: dropped
                 continue;
             }
-            pending = i;
+            pending = out;
+            buffer[out++] = c;
             ++i;
         } else if (is_lower(c)) {
             std::size_t end = i;
             while (is_lower(buffer[end])) ++end;
             if (run_is_vowel(buffer, i, end, vowel_names)) {
                 pending = kNone;
+                std::memmove(buffer + out, buffer + i, end - i);
+                out += end - i;
                 i = end;
             } else {
-                ++i;  // inside the run: the "i" of "ni" counts as a vowel here
+                buffer[out++] = c;  // inside the run: the "i" of "ni" counts as a vowel here
+                ++i;
             }
         } else {
+            buffer[out++] = c;
             ++i;
         }
     }
-    if (pending != kNone) erase_at(buffer, pending);
+    buffer[out] = '\0';
+    if (pending != kNone) erase_at(buffer, pending);  // no vowel after the last mark
 }
 
 extern "C" val* xsampa_to_xquenz_func(const char* text) {

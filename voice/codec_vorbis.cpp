@@ -219,3 +219,30 @@ extern "C" int brisela_vorbis_xor_decode_unit_samples(codec_stream* stream, cons
     return brisela::vox::decode_vorbis_xor_samples(stream, block, length_bytes, skip_samples, out,
                                                    count_samples);
 }
+
+#ifdef BRISELA_VORBIS_HEAP
+// The decoder's allocator where the build compiles the decoder itself (the
+// Windows builds, cmake/windows-deps/ogg_heap.h routes its allocation macros
+// here): zero-filled process-heap blocks like every other block of the
+// plug-in, and a block that cannot be had ends the process with the fatal
+// exit instead of handing the decoder a null pointer. They sit in this file
+// so that the linker has them whenever it has the decoder's callers.
+namespace {
+// The decoder counts in size_t; the core takes signed 64-bit counts and ends the process on a negative one.
+std::int64_t as_count(std::size_t n) {
+    if constexpr (sizeof(std::size_t) >= sizeof(std::int64_t)) {
+        if (n > static_cast<std::size_t>(INT64_MAX)) return -1;
+    }
+    return static_cast<std::int64_t>(n);
+}
+}  // namespace
+
+extern "C" void* brisela_ogg_malloc(std::size_t bytes) { return brisela::core::mem_alloc(as_count(bytes), 1); }
+extern "C" void* brisela_ogg_calloc(std::size_t count, std::size_t size) {
+    return brisela::core::mem_alloc(as_count(count), as_count(size));
+}
+extern "C" void* brisela_ogg_realloc(void* block, std::size_t bytes) {
+    return brisela::core::mem_realloc(block, as_count(bytes), 1);
+}
+extern "C" void brisela_ogg_free(void* block) { brisela::core::mem_free(block); }
+#endif

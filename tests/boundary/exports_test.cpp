@@ -2,14 +2,20 @@
 // what its init installs, in order, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "boundary/boundary.h"
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 extern "C" const brisela::language language_data;
@@ -17,8 +23,47 @@ extern "C" const brisela::language language_data;
 namespace brisela {
 namespace {
 
-std::string plugin_path() { return std::string(BRISELA_BUILD_DIR) + "/voice_es_brisela.so"; }
+std::string plugin_path() { return std::string(BRISELA_BUILD_DIR) + "/" + testhost::kPluginFileName; }
 
+#ifdef _WIN32
+// The DLL's export table, read from the image that LoadLibraryA mapped, with
+// nm's letter for the section each export lies in ("T" code, "D" initialised
+// data, "R" read-only data, "B" zero-filled data).
+std::vector<std::pair<std::string, char>> exported_symbol_types(const std::string& path) {
+    std::vector<std::pair<std::string, char>> out;
+    HMODULE module = ::LoadLibraryA(path.c_str());
+    if (!module) return out;
+    const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+    auto section_letter = [&](DWORD rva) {
+        for (WORD k = 0; k < nt->FileHeader.NumberOfSections; ++k) {
+            const IMAGE_SECTION_HEADER& sh = sections[k];
+            if (rva < sh.VirtualAddress || rva >= sh.VirtualAddress + std::max(sh.Misc.VirtualSize, sh.SizeOfRawData))
+                continue;
+            if (sh.Characteristics & IMAGE_SCN_CNT_CODE) return 'T';
+            if (sh.Characteristics & IMAGE_SCN_CNT_UNINITIALIZED_DATA) return 'B';
+            return (sh.Characteristics & IMAGE_SCN_MEM_WRITE) ? 'D' : 'R';
+        }
+        return '?';
+    };
+    if (dir.VirtualAddress != 0) {
+        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+        const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+        const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+        const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+        for (DWORD k = 0; k < exports->NumberOfNames; ++k) {
+            out.emplace_back(reinterpret_cast<const char*>(base + names[k]), section_letter(functions[ordinals[k]]));
+        }
+        // Exports reached only by ordinal count as well.
+        for (DWORD k = exports->NumberOfNames; k < exports->NumberOfFunctions; ++k) out.emplace_back("#ordinal", '?');
+    }
+    ::FreeLibrary(module);
+    return out;
+}
+#else
 // The exported names with nm's symbol type letters ("D" initialised data, "B" zero-filled, "T" code).
 std::vector<std::pair<std::string, char>> exported_symbol_types(const std::string& path) {
     std::vector<std::pair<std::string, char>> out;
@@ -38,6 +83,7 @@ std::vector<std::pair<std::string, char>> exported_symbol_types(const std::strin
     pclose(p);
     return out;
 }
+#endif
 
 std::vector<std::string> exported_symbols(const std::string& path) {
     std::vector<std::string> out;
@@ -66,7 +112,7 @@ TEST(Exports, ExactlyTheThreeNamesWithCLinkage) {
     EXPECT_EQ(symbols, (std::vector<std::string>{"language_data", "register_voice", "unregister_voice"}));
 }
 
-TEST(Exports, LanguageRecordThroughDlopen) {
+TEST(Exports, LanguageRecordThroughTheLoader) {
     testhost::Plugin plugin(plugin_path());
     ASSERT_TRUE(plugin.ok()) << plugin.error();
     const language* l = plugin.language_data();

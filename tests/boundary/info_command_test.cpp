@@ -4,40 +4,23 @@
 // database.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/testhost/host_os.h"
 #include "tools/voxdb/voxdb_writer.h"
 
 namespace brisela {
 namespace {
 
+using TempDir = testhost::ScratchDir;
+
 std::string build_dir() {
     const char* dir = std::getenv("BRISELA_BUILD_DIR");
     return dir ? dir : BRISELA_BUILD_DIR;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "info_command_test.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        path_ = mkdtemp(buf.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct RunResult {
     int status;
@@ -45,24 +28,13 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run_brisela(const std::string& args, const std::string& scratch) {
-    std::string err_path = scratch + "/stderr.txt";
-    std::string cmd = "'" + build_dir() + "/brisela' " + args + " 2>'" + err_path + "'";
-    RunResult r{-1, {}, {}};
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char line[1024];
-    while (std::fgets(line, sizeof line, p)) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        r.out.push_back(s);
-    }
-    int w = pclose(p);
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    std::ifstream e(err_path);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
+RunResult run_brisela(const std::string& args) {
+    testhost::CommandResult c = testhost::run_command(
+        testhost::quote_argument(testhost::program_path(build_dir(), "brisela")) + " " + args,
+        testhost::ErrorStream::separate);
+    RunResult r{c.status, {}, c.err};
+    std::istringstream lines(c.out);
+    for (std::string line; std::getline(lines, line);) r.out.push_back(line);
     return r;
 }
 
@@ -96,7 +68,7 @@ TEST(InfoCommand, PrintsLanguageAndVoice) {
     tools::add_duration_model(plan, m);
     ASSERT_TRUE(tools::write_voxdb_file(dir.path() + "/vox_es_brisela/1461204773/vox_es_brisela22v", plan));
 
-    RunResult r = run_brisela("info --voice '" + dir.path() + "'", dir.path());
+    RunResult r = run_brisela("info --voice " + testhost::quote_argument(dir.path()));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_GE(r.out.size(), 4u);
@@ -145,17 +117,17 @@ TEST(InfoCommand, PrintsLanguageAndVoice) {
 }
 
 TEST(InfoCommand, DefaultVoiceDatabaseOfTheBuild) {
-    TempDir scratch;
-    RunResult r = run_brisela("info", scratch.path());
+    RunResult r = run_brisela("info");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(find_line(r.out, "voice: " + build_dir() + "/voices"), -1);
+    // The command's directory as the system names it, which is this test's own.
+    EXPECT_NE(find_line(r.out, "voice: " + testhost::executable_dir() + "/voices"), -1);
 }
 
 TEST(InfoCommand, UnusableDatabaseExitsWithStatus1AndTheLoadersMessage) {
     TempDir dir;
     std::string missing = dir.path() + "/nothing_here";
-    RunResult r = run_brisela("info --voice '" + missing + "'", dir.path());
+    RunResult r = run_brisela("info --voice " + testhost::quote_argument(missing));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "**Error: cannot open or incorrect file `" + missing + "'\n");
 
@@ -163,7 +135,7 @@ TEST(InfoCommand, UnusableDatabaseExitsWithStatus1AndTheLoadersMessage) {
     tools::VoxdbPlan plan = tools::minimal_voice_plan("vox_es_brisela", 7u, {"pau-a", "a-pau"});
     std::string path = dir.path() + "/other22v";
     ASSERT_TRUE(tools::write_voxdb_file(path, plan));
-    RunResult other = run_brisela("info --voice '" + path + "'", dir.path());
+    RunResult other = run_brisela("info --voice " + testhost::quote_argument(path));
     EXPECT_EQ(other.status, 1);
     EXPECT_EQ(other.err, "");
 }

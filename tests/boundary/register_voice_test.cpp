@@ -4,15 +4,24 @@
 // through the plug-in loaded with dlopen by the test host.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "boundary/boundary.h"
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 #include "tools/voxdb/voxdb_writer.h"
 
@@ -26,20 +35,7 @@ namespace {
 
 using namespace core;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "register_voice_test.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        path_ = mkdtemp(buf.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = testhost::ScratchDir;
 
 // A two-diphone database of the given edition where the voice looks for it in dir.
 std::string write_database(const std::string& dir, std::uint32_t identity) {
@@ -56,7 +52,7 @@ std::string write_database(const std::string& dir, std::uint32_t identity) {
 
 std::string plugin_path() {
     const char* dir = std::getenv("BRISELA_BUILD_DIR");
-    return std::string(dir ? dir : BRISELA_BUILD_DIR) + "/voice_es_brisela.so";
+    return std::string(dir ? dir : BRISELA_BUILD_DIR) + "/" + testhost::kPluginFileName;
 }
 
 // The voice's entries in build order; the set lists them newest first.
@@ -154,9 +150,9 @@ TEST(RegisterVoice, NoPathOpensTheVoiceNameInTheWorkingDirectory) {
     std::string path = write_database(dir.path() + "/written", 1461204773u);
     std::filesystem::rename(path, dir.path() + "/vox_es_brisela");
     std::string cwd = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::filesystem::current_path(dir.path());
     voice* v = register_voice(nullptr);
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    std::filesystem::current_path(cwd);
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(value_as_diphonedb(features_get(v->feats, "diphonedb"))->file->path, "vox_es_brisela");
     unregister_voice(v);
@@ -179,6 +175,179 @@ TEST(RegisterVoice, MissingDatabaseGivesNoneWithTheLoadersMessage) {
               "**Error: cannot open or incorrect file `" + dir.path() +
                   "/vox_es_brisela/1461204773/vox_es_brisela22v'\n");
     EXPECT_EQ(v, nullptr);
+}
+
+// A file that cannot be read while the object lives: on Windows another
+// handle holds it with no sharing; on POSIX its permission bits are taken away
+// (which does not stop root, so the case is skipped there).
+class UnreadableFile {
+public:
+    explicit UnreadableFile(const std::string& path) {
+#ifdef _WIN32
+        handle_ = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ok_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+        path_ = path;
+        ok_ = ::geteuid() != 0 && std::filesystem::exists(path);
+        if (ok_) std::filesystem::permissions(path, std::filesystem::perms::none);
+#endif
+    }
+    ~UnreadableFile() {
+#ifdef _WIN32
+        if (ok_) ::CloseHandle(handle_);
+#else
+        if (ok_) std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+#endif
+    }
+    UnreadableFile(const UnreadableFile&) = delete;
+    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    std::string path_;
+#endif
+};
+
+// Databases the loader cannot use: each gives none with the loader's one
+// line naming the path it tried, and leaves no file or mapping handle open.
+TEST(RegisterVoice, UnusableDatabasesLeaveNothingOpen) {
+    struct Case {
+        const char* id;
+        // Makes the case in dir; answers the path to register and the path the message names.
+        std::function<void(const std::string& dir, std::string* given, std::string* tried)> make;
+        const char* note;
+    };
+    const std::string kFile = "/vox_es_brisela/1461204773/vox_es_brisela22v";
+    const Case cases[] = {
+        {"unusable.1",
+         [](const std::string& dir, std::string* given, std::string* tried) { *given = *tried = dir + "/none"; },
+         "a path that does not exist"},
+        {"unusable.2",
+         [&](const std::string& dir, std::string* given, std::string* tried) {
+             *given = dir;
+             *tried = dir + kFile;
+         },
+         "a directory without the database"},
+        {"unusable.3",
+         [&](const std::string& dir, std::string* given, std::string* tried) {
+             std::filesystem::create_directories(dir + kFile);
+             *given = dir;
+             *tried = dir + kFile;
+         },
+         "a directory where the database file belongs"},
+        {"unusable.4",
+         [](const std::string& dir, std::string* given, std::string* tried) {
+             std::string path = write_database(dir, 1461204773u);
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+             *given = *tried = path;
+         },
+         "a file one byte shorter than its sections: the mapping is refused after the file was opened"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string given, tried;
+        c.make(dir.path(), &given, &tried);
+        const std::size_t before = testhost::open_handle_count();
+        testing::internal::CaptureStderr();
+        voice* v = register_voice(given.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "**Error: cannot open or incorrect file `" + tried + "'\n")
+            << c.id << ": " << c.note;
+        EXPECT_EQ(v, nullptr) << c.id;
+        unregister_voice(v);
+        EXPECT_EQ(testhost::open_handle_count(), before) << c.id << ": " << c.note;
+    }
+}
+
+TEST(RegisterVoice, LockedOrUnreadableDatabaseLeavesNothingOpen) {
+    TempDir dir;
+    std::string path = write_database(dir.path(), 1461204773u);
+    UnreadableFile lock(path);
+    if (!lock.ok()) GTEST_SKIP() << "permission bits do not stop this user from reading a file";
+    const std::size_t before = testhost::open_handle_count();
+    testing::internal::CaptureStderr();
+    voice* v = register_voice(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "**Error: cannot open or incorrect file `" + path + "'\n");
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(testhost::open_handle_count(), before);
+}
+
+// The standard error stream of the process sent to a file while the object
+// lives: the Windows standard error handle, or descriptor 2 on POSIX. What the
+// plug-in writes there is then read back as raw bytes.
+class ErrorStreamToFile {
+public:
+    explicit ErrorStreamToFile(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+#ifdef _WIN32
+        saved_ = ::GetStdHandle(STD_ERROR_HANDLE);
+        file_ = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ::SetStdHandle(STD_ERROR_HANDLE, file_);
+#else
+        saved_ = ::dup(2);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ::dup2(::fileno(f), 2);
+        std::fclose(f);
+#endif
+    }
+    std::string bytes() {
+        restore();
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~ErrorStreamToFile() { restore(); }
+    ErrorStreamToFile(const ErrorStreamToFile&) = delete;
+    ErrorStreamToFile& operator=(const ErrorStreamToFile&) = delete;
+
+private:
+    void restore() {
+        if (restored_) return;
+        restored_ = true;
+        std::fflush(stderr);
+#ifdef _WIN32
+        ::SetStdHandle(STD_ERROR_HANDLE, saved_);
+        ::CloseHandle(file_);
+#else
+        ::dup2(saved_, 2);
+        ::close(saved_);
+#endif
+    }
+    std::string path_;
+    bool restored_ = false;
+#ifdef _WIN32
+    HANDLE saved_;
+    HANDLE file_;
+#else
+    int saved_;
+#endif
+};
+
+// On Windows the C runtime's stderr is the host's and writes CR LF in text
+// mode: the loader's line must still arrive as its exact bytes.
+TEST(RegisterVoice, LoadersMessageReachesTheErrorStreamByteForByte) {
+    TempDir dir;
+    std::string missing = dir.path() + "/none";
+    std::string bytes;
+    {
+        ErrorStreamToFile err(dir.path() + "/stderr");
+        EXPECT_EQ(register_voice(missing.c_str()), nullptr);
+        bytes = err.bytes();
+    }
+    EXPECT_EQ(bytes, "**Error: cannot open or incorrect file `" + missing + "'\n");
+}
+
+TEST(RegisterVoice, RegisteredAndUnregisteredLeavesNothingOpen) {
+    TempDir dir;
+    std::string path = write_database(dir.path(), 1461204773u);
+    const std::size_t before = testhost::open_handle_count();
+    voice* v = register_voice(path.c_str());
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT(testhost::open_handle_count(), before) << "the mapping holds the file while the voice lives";
+    unregister_voice(v);
+    EXPECT_EQ(testhost::open_handle_count(), before);
 }
 
 TEST(RegisterVoice, UnregisterOfNoneDoesNothing) {

@@ -3,11 +3,12 @@
 // runs them (UTF-8 arguments, UTF-8 output).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "tools/testhost/host_os.h"
 
 namespace brisela {
 namespace {
@@ -22,22 +23,13 @@ struct RunResult {
     std::vector<std::string> out;  // stdout lines
 };
 
-// args are passed through the shell inside single quotes.
 RunResult run_brisela(const std::vector<std::string>& args) {
-    std::string cmd = "'" + build_dir() + "/brisela'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    RunResult r{-1, {}};
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char line[4096];
-    while (std::fgets(line, sizeof line, p)) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n') s.pop_back();
-        r.out.push_back(s);
-    }
-    const int w = pclose(p);
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    std::string line = testhost::quote_argument(testhost::program_path(build_dir(), "brisela"));
+    for (const std::string& a : args) line += " " + testhost::quote_argument(a);
+    testhost::CommandResult c = testhost::run_command(line, testhost::ErrorStream::discarded);
+    RunResult r{c.status, {}};
+    std::istringstream lines(c.out);
+    for (std::string l; std::getline(lines, l);) r.out.push_back(l);
     return r;
 }
 
@@ -65,7 +57,6 @@ TEST(TextCommands, RegexpTakesUtf8OrRawBytes) {
     const Case cases[] = {
         {{"regexp", "symbol_amount_pattern", "\xE2\x82\xAC" "5,50"}, "1"},  // UTF-8 euro becomes A4
         {{"regexp", "--latin1", "symbol_amount_pattern", "\xE2\x82\xAC" "5,50"}, "0"},  // raw: three bytes
-        {{"regexp", "--latin1", "symbol_amount_pattern", "\xA4" "5,50"}, "1"},
         {{"regexp", "word_pattern", "ni\xC3\xB1o"}, "1"},
         {{"regexp", "digits_pattern", "12a"}, "0"},
     };
@@ -76,6 +67,15 @@ TEST(TextCommands, RegexpTakesUtf8OrRawBytes) {
     }
     EXPECT_EQ(run_brisela({"regexp", "no_such_pattern", "x"}).status, 2);
     EXPECT_EQ(run_brisela({"regexp"}).status, 2);
+}
+
+TEST(TextCommands, RegexpTakesLatin1BytesAsTheyAre) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows command line is UTF-16 text: it carries no byte that is not UTF-8";
+#endif
+    const RunResult r = run_brisela({"regexp", "--latin1", "symbol_amount_pattern", "\xA4" "5,50"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::vector<std::string>{"1"});
 }
 
 TEST(TextCommands, TokensPrintsTheFourPartsWithControlBytesEscaped) {

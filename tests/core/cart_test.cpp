@@ -11,6 +11,7 @@
 
 #include "core/core.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::core {
@@ -139,7 +140,7 @@ TEST(CartDeathTest, UnknownOperatorIsFatal) {
     TestUtterance u;
     OneQuestion q("name", 5, const_int_value(0));
     item* t = u.token("x");
-    EXPECT_EXIT(q.ask(t), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(q.ask(t), testing::ExitedWithCode(testhost::kFatalExitStatus), "");
 }
 
 TEST(CartDeathTest, PatternQuestionOnANonStringAnswerIsFatal) {
@@ -149,7 +150,7 @@ TEST(CartDeathTest, PatternQuestionOnANonStringAnswerIsFatal) {
     item* t = u.token("x");
     item_feature_set_int(t, "n", 7);
     OneQuestion q("n", 4, const_int_value(0));
-    EXPECT_EXIT(q.ask(t), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(q.ask(t), testing::ExitedWithCode(testhost::kFatalExitStatus), "");
 }
 
 // ---- compact duration trees ----
@@ -255,7 +256,7 @@ TEST(ZdurTreeDeathTest, EqualityOnAFloatAnswerIsFatal) {
     item* t = u.token("x");
     item_feature_set_float(t, "f", 1.5f);
     CompactTree tree = one_compact_question("=f", "1.5", 1, 2);
-    EXPECT_EXIT(zdur_tree_walk(tree.get(), t), testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(zdur_tree_walk(tree.get(), t), testing::ExitedWithCode(testhost::kFatalExitStatus), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela::core {
 namespace {
@@ -99,10 +100,10 @@ TEST(Features, PrivateHeapSetLivesOnItsHeap) {
 
 TEST(FeaturesDeathTest, MissingNameThroughFatalGetter) {
     features* set = features_new();
-    EXPECT_EXIT(features_get_int(set, "absent"), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(features_get_int(set, "absent"), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
     features_set(set, "o", value_from_object(kTypeUserdata, set));
-    EXPECT_EXIT(features_get_int_or(set, "o", 0), testing::ExitedWithCode(255), "^$");  // wrong kind
-    EXPECT_EXIT(features_get_float(set, "missing"), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(features_get_int_or(set, "o", 0), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");  // wrong kind
+    EXPECT_EXIT(features_get_float(set, "missing"), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
     features_delete(set);
 }
 

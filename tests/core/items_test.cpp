@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::core {
@@ -107,10 +108,10 @@ TEST(Items, RelationDeleteRemovesItsItems) {
 
 TEST(ItemsDeathTest, MissingRelationAndWrongMembership) {
     TestUtterance u;
-    EXPECT_EXIT(utterance_relation_named(u.get(), "Nope"), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(utterance_relation_named(u.get(), "Nope"), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
     item* w = u.word(nullptr, "a");
     features_set_int(w->contents->relations, "Bad", 3);
-    EXPECT_EXIT(item_in(w, "Bad"), testing::ExitedWithCode(255), "^VAL: tried to access item in 1 type val\n$");
+    EXPECT_EXIT(item_in(w, "Bad"), testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access item in 1 type val\n$");
     features_remove(w->contents->relations, "Bad");  // so the contents go with the word
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::core {
@@ -87,7 +88,7 @@ TEST(Paths, LengthLimit) {
     ASSERT_EQ(ok.size(), 149u);
     EXPECT_STREQ(path_string(st.l, ok.c_str()), "a");
     std::string too_long = ok + "x";
-    EXPECT_EXIT(path_value(st.l, too_long.c_str()), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(path_value(st.l, too_long.c_str()), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
 }
 
 TEST(Paths, FunctionLookupOrder) {
@@ -119,10 +120,10 @@ TEST(Paths, LanguageRecordOfItems) {
 TEST(PathsDeathTest, TypeErrors) {
     Sentence st;
     features_set_int(st.lang_ffuncs, "bad", 1);
-    EXPECT_EXIT(path_value(st.k, "bad"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(path_value(st.k, "bad"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access ffunc in 1 type val\n$");
     item_feature_set_int(st.t2, "lang_dat_core_data", 3);
-    EXPECT_EXIT(path_value(st.k, "name"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(path_value(st.k, "name"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access lang_dat_core_data in 1 type val\n$");
 }
 

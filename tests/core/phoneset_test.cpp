@@ -10,6 +10,7 @@
 
 #include "core/core.h"
 #include "data/phones.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::core {
@@ -263,7 +264,7 @@ TEST(PhonesetOfItemDeathTest, NoneReachable) {
             PhonesetSentence st;
             phoneset_of_item(st.seg);
         },
-        testing::ExitedWithCode(255), "^VAL: tried to access phoneset in -1 type val\n$");
+        testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access phoneset in -1 type val\n$");
 }
 
 TEST(PhonesetOfItemDeathTest, WrongType) {
@@ -273,7 +274,7 @@ TEST(PhonesetOfItemDeathTest, WrongType) {
             features_set_string(st.lang.feats, "phoneset", "x-quenz-es");
             phoneset_of_item(st.seg);
         },
-        testing::ExitedWithCode(255), "^VAL: tried to access phoneset in 5 type val\n$");
+        testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access phoneset in 5 type val\n$");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "core/core.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela::core {
 namespace {
@@ -360,8 +361,8 @@ TEST(Regexp, VowelAtTheEndOfALongTextIsFoundByGivingBack) {
     EXPECT_EQ(regexp_match(&vowel_pattern, text.c_str()), 1);
 }
 
-// Each repetition of a group recurses; a bound keeps a huge token from
-// overflowing the stack (it then answers no match).
+// Each repetition of a group holds backtracking entries; a bound keeps a
+// huge token from holding them without end (it then answers no match).
 TEST(Regexp, RepeatedGroupsAreBoundedInDepthNotInCorrectness) {
     std::string grouped = "1";
     for (int k = 0; k < 1000; ++k) grouped += ".000";
@@ -443,16 +444,16 @@ TEST(RegexpDeathTest, EngineFailuresAreFatalWithTheirMessage) {
     const compiled_regexp bad_opcode = {0, 1, nullptr, 0, 4, kBadOpcode};
     const compiled_regexp no_end = {0, 1, nullptr, 0, 4, kNoEnd};
     const compiled_regexp star_over_branch = {0, 1, nullptr, 0, 10, kStarOverBranch};
-    EXPECT_EXIT(regexp_match(&digits_pattern, nullptr), testing::ExitedWithCode(255),
+    EXPECT_EXIT(regexp_match(&digits_pattern, nullptr), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^regexp failure: NULL parameter\n$");
-    EXPECT_EXIT(regexp_execute(nullptr, "1"), testing::ExitedWithCode(255), "^regexp failure: NULL parameter\n$");
-    EXPECT_EXIT(regexp_match(&bad_magic, "1"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(regexp_execute(nullptr, "1"), testing::ExitedWithCode(testhost::kFatalExitStatus), "^regexp failure: NULL parameter\n$");
+    EXPECT_EXIT(regexp_match(&bad_magic, "1"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^regexp failure: corrupted program\n$");
-    EXPECT_EXIT(regexp_match(&bad_opcode, "1"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(regexp_match(&bad_opcode, "1"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^regexp failure: memory corruption\n$");
-    EXPECT_EXIT(regexp_match(&no_end, "1"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(regexp_match(&no_end, "1"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^regexp failure: corrupted pointers\n$");
-    EXPECT_EXIT(regexp_match(&star_over_branch, "1"), testing::ExitedWithCode(255),
+    EXPECT_EXIT(regexp_match(&star_over_branch, "1"), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^regexp failure: internal foulup\n$");
 }
 
@@ -466,6 +467,9 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(StoredPatterns, CommittedProgramsAreWhatTheCompilerWritesToday) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the pattern compiler is a python3 tool of the build machine; the Linux builds compare its output";
+#endif
     if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not installed";
     const std::string source = BRISELA_SOURCE_DIR;
     const std::string out = std::string(BRISELA_BUILD_DIR) + "/stored_programs.regenerated.h";

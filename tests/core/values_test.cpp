@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela::core {
 namespace {
@@ -202,10 +203,10 @@ using ValDeathTest = testing::Test;
 
 TEST(ValDeathTest, TypeErrorMessages) {
     val* i = value_from_int(1);
-    EXPECT_EXIT(value_as_item(i), testing::ExitedWithCode(255), "^VAL: tried to access item in 1 type val\n$");
-    EXPECT_EXIT(value_as_phoneset(nullptr), testing::ExitedWithCode(255),
+    EXPECT_EXIT(value_as_item(i), testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access item in 1 type val\n$");
+    EXPECT_EXIT(value_as_phoneset(nullptr), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access phoneset in -1 type val\n$");
-    EXPECT_EXIT(value_as_cart(i), testing::ExitedWithCode(255), "^VAL: tried to access cart in 1 type val\n$");
+    EXPECT_EXIT(value_as_cart(i), testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access cart in 1 type val\n$");
     value_release(i);
 }
 
@@ -214,17 +215,17 @@ TEST(ValDeathTest, SilentFatalPaths) {
     val* atom = value_from_int(1);
     int dummy = 0;
     val* obj = value_from_object(kTypeUserdata, &dummy);
-    EXPECT_EXIT(value_as_int(nullptr), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_as_float(obj), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_as_string(atom), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_head(atom), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_tail(nullptr), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_list_length(atom), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(set_head(atom, nullptr), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(value_less_than(list, atom), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(mem_alloc(-1, 4), testing::ExitedWithCode(255), "^$");
-    EXPECT_EXIT(mem_alloc(0x10000, 0x10000), testing::ExitedWithCode(255), "^$");  // beyond 32 bits
-    EXPECT_EXIT(fatal_exit(), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(value_as_int(nullptr), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_as_float(obj), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_as_string(atom), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_head(atom), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_tail(nullptr), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_list_length(atom), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(set_head(atom, nullptr), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(value_less_than(list, atom), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(mem_alloc(-1, 4), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
+    EXPECT_EXIT(mem_alloc(0x10000, 0x10000), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");  // beyond 32 bits
+    EXPECT_EXIT(fatal_exit(), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
     value_release(list);
     value_release(atom);
     value_release(obj);

@@ -11,16 +11,16 @@
 //   bytes 1-2     skip, samples
 //   bytes 3-4     count, samples (low 13 bits)
 //   5 ...         the block
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/core.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tools/testhost/host_os.h"
 #include "tools/voxdb/encode_units.h"
 #include "tools/voxdb/voxdb_writer.h"
 #include "voice/codecs.h"
@@ -78,8 +78,10 @@ voxdb_file* open_database(std::uint32_t codec, std::uint32_t rate) {
         s2->bytes = codec == vox::kCodecVorbis ? tools::vorbis_setup_section(v->headers)
                                                : tools::vorbis_xor_setup_section(v->headers, kIdentity);
     }
-    std::string path = "/tmp/codec_block_fuzz." + std::to_string(getpid()) + "." + std::to_string(codec) + "." +
-                       std::to_string(rate);
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("codec_block_fuzz." + std::to_string(testhost::process_id()) + "." + std::to_string(codec) +
+                         "." + std::to_string(rate)))
+                           .string();
     if (!tools::write_voxdb_file(path, plan)) return nullptr;
     voxdb_file* f = vox::voxdb_open(path.c_str());
     std::remove(path.c_str());  // the mapping stays valid

@@ -4,8 +4,14 @@
 // groups must lie inside the text and agree with the match answer. The
 // answers are also compared with the C library's POSIX matcher on the
 // pattern texts the programs were compiled from (data/pattern_texts.txt), for
-// texts short enough that the stored matcher's recursion bound cannot apply.
+// texts short enough that the stored matcher's backtracking bound cannot apply
+// (where the C library has that matcher: not on Windows).
+#if __has_include(<regex.h>)
 #include <regex.h>
+#define BRISELA_POSIX_REGEX 1
+#else
+#define BRISELA_POSIX_REGEX 0
+#endif
 
 #include <cstring>
 
@@ -20,9 +26,10 @@
 namespace brisela::fuzz {
 namespace {
 
-// Texts up to this length need far less recursion than the matcher's bound.
+// Texts up to this length need far less backtracking than the matcher's bound.
 constexpr std::size_t kMaxOracleBytes = 200;
 
+#if BRISELA_POSIX_REGEX
 // The 22 pattern texts compiled by the C library, in table order; none when
 // the pattern file is missing or a row does not compile.
 struct Oracle {
@@ -65,7 +72,14 @@ struct Oracle {
         }
         ok = true;
     }
+    bool matches(int row, const char* text) const { return regexec(&compiled[row], text, 0, nullptr, 0) == 0; }
 };
+#else
+struct Oracle {
+    bool ok = false;
+    bool matches(int, const char*) const { return false; }
+};
+#endif
 
 const Oracle& oracle() {
     static Oracle o;
@@ -109,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int row = 0;
     for (const core::StoredPattern& p : core::kStoredPatterns) {
         int matched = core::regexp_match(p.pattern, t);
-        if (compare && (regexec(&oracle().compiled[row], t, 0, nullptr, 0) == 0) != (matched == 1)) {
+        if (compare && oracle().matches(row, t) != (matched == 1)) {
             std::fprintf(stderr, "pattern %s, text \"%s\": stored %d\n", p.name, t, matched);
             fail("a stored program and its pattern text disagree");
         }

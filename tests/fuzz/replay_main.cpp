@@ -43,7 +43,7 @@ int write_seeds(const fs::path& dir) {
         std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "replay: cannot write %s\n", (dir / s.name).c_str());
+            std::fprintf(stderr, "replay: cannot write %s\n", (dir / s.name).string().c_str());
             return 1;
         }
     }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         for (const fs::path& f : files) {
             Bytes bytes;
             if (!read_file(f, &bytes)) {
-                std::fprintf(stderr, "replay: cannot read %s\n", f.c_str());
+                std::fprintf(stderr, "replay: cannot read %s\n", f.string().c_str());
                 return 1;
             }
             run_one(f.string(), bytes);

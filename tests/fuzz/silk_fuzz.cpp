@@ -8,6 +8,7 @@
 //   byte 0, low 4 bits: 0..7 one of the eight output rates; 8 rate 0;
 //   9 rate 7999; 10 rate 48001; 11 rate 11025; 12..15 a u16 rate from the next bytes
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "tests/fuzz/fuzz_target.h"
@@ -41,9 +42,9 @@ public:
         std::int32_t size_bytes = 0;
         speech::silk_decoder_size(&size_bytes);
         if (size_bytes <= 0) fail("silk_decoder_size gave no size");
-        memory_ = std::aligned_alloc(16, (static_cast<std::size_t>(size_bytes) + 15) / 16 * 16);
+        memory_ = ::operator new(static_cast<std::size_t>(size_bytes), std::align_val_t{16});
     }
-    ~State() { std::free(memory_); }
+    ~State() { ::operator delete(memory_, std::align_val_t{16}); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     void* get() { return memory_; }

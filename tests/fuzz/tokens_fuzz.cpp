@@ -10,10 +10,13 @@
 //           the first name; bit 6: no single-character symbols
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "boundary/boundary.h"
 #include "core/core.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::fuzz {
@@ -59,6 +62,27 @@ std::vector<Seed> seeds() {
     };
 }
 
+// A read-only stream over the bytes: a memory stream on POSIX; Windows has
+// none, so the bytes go through a scratch file that is gone once the stream
+// is closed.
+std::FILE* open_memory_file(const std::uint8_t* bytes, std::size_t size_bytes) {
+#ifdef _WIN32
+    // "D": the C runtime deletes the file when the stream closes.
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("tokens_fuzz." + std::to_string(testhost::process_id()))).string();
+    std::FILE* f = std::fopen(path.c_str(), "w+bD");
+    if (!f) return nullptr;
+    if (std::fwrite(bytes, 1, size_bytes, f) != size_bytes) {
+        std::fclose(f);
+        return nullptr;
+    }
+    std::rewind(f);
+    return f;
+#else
+    return fmemopen(const_cast<std::uint8_t*>(bytes), size_bytes, "rb");
+#endif
+}
+
 }  // namespace brisela::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = nullptr;
     core::token_stream* ts = nullptr;
     if (flags & 16) {
-        file = fmemopen(const_cast<std::uint8_t*>(text.data()), text.size_bytes() ? text.size_bytes() : 1, "rb");
+        file = open_memory_file(text.data(), text.size_bytes() ? text.size_bytes() : 1);
         if (!file) return 0;
         ts = core::token_stream_open_file(file);
     } else {

@@ -7,16 +7,21 @@
 // opened and handed section 1 as a block, and the file's duration model (when
 // the loader accepted it) is asked for a segment's duration. Everything is
 // released.
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "boundary/boundary.h"
 #include "core/core.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 #include "tools/voxdb/voxdb_writer.h"
 #include "voice/voice.h"
@@ -26,6 +31,25 @@ namespace {
 
 using namespace core;
 
+#ifdef _WIN32
+// The file the loader opens: one scratch file per process, rewritten per input.
+class InputFile {
+public:
+    InputFile()
+        : path_((std::filesystem::temp_directory_path() / ("voxdb_fuzz." + std::to_string(testhost::process_id())))
+                    .string()) {}
+    ~InputFile() { std::remove(path_.c_str()); }
+    bool write(const std::uint8_t* data, std::size_t size_bytes) {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size_bytes));
+        return bool(out);
+    }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+#else
 // The file the loader opens: one memory file per process, rewritten per input.
 class InputFile {
 public:
@@ -56,6 +80,7 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+#endif
 
 // The voice's feature set as its construction has it when the loader runs.
 features* voice_features() {

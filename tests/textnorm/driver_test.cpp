@@ -7,6 +7,7 @@
 
 #include "tests/textnorm/textnorm_fixture.h"
 #include "textnorm/textnorm.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela::textnorm_test {
 namespace {
@@ -182,7 +183,7 @@ TEST(DriverDeathTest, MissingPuncEndsTheProcess) {
     core::features_remove(t->contents->feats, "punc");
     val* fn = core::features_get(host.lang()->feats, "tokentowords_func");
     auto call = reinterpret_cast<ItemFn>(core::value_as_object(fn, kTypeItemFunc));
-    EXPECT_EXIT(call(t), testing::ExitedWithCode(255), "^$");
+    EXPECT_EXIT(call(t), testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
 }
 
 // ---- say-as requests ----

@@ -3,38 +3,31 @@
 // Skipped when the command has not been built beside the tests.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <vector>
+
+#include "tools/testhost/host_os.h"
+#include "tools/testhost/testhost.h"
 
 namespace {
 
-struct CommandResult {
-    int status;
-    std::string out;
-};
+using brisela::testhost::CommandResult;
 
-// Runs the command with arguments already quoted for the shell.
-CommandResult run_words(const std::string& arguments) {
-    const std::string command = std::string(BRISELA_BUILD_DIR) + "/brisela words " + arguments + " 2>&1";
-    CommandResult r{-1, ""};
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// Runs `brisela words` with the arguments, each passed unchanged; standard error goes with the output.
+CommandResult run_words(const std::vector<std::string>& arguments) {
+    using namespace brisela::testhost;
+    std::string line = quote_argument(program_path(BRISELA_BUILD_DIR, "brisela")) + " words";
+    for (const std::string& a : arguments) line += " " + quote_argument(a);
+    return run_command(line);
 }
 
 class WordsCommand : public testing::Test {
 protected:
     void SetUp() override {
-        struct stat st;
         const std::string dir = BRISELA_BUILD_DIR;
-        if (stat((dir + "/brisela").c_str(), &st) != 0 || stat((dir + "/voice_es_brisela.so").c_str(), &st) != 0) {
+        if (!std::filesystem::exists(brisela::testhost::program_path(dir, "brisela")) ||
+            !std::filesystem::exists(dir + "/" + brisela::testhost::kPluginFileName)) {
             GTEST_SKIP() << "brisela or the plug-in is not built in " << dir;
         }
     }
@@ -42,7 +35,7 @@ protected:
 
 // UTF-8 bytes written as escapes: "\xE2\x86\x92" is the arrow, "\xC3\xA9" e acute.
 TEST_F(WordsCommand, OneLinePerToken) {
-    CommandResult r = run_words("'El 25/12/2010 pagu\xC3\xA9 \xE2\x82\xAC" "3,50 a las 10:30. \xC2\xBFVienes?'");
+    CommandResult r = run_words({"El 25/12/2010 pagu\xC3\xA9 \xE2\x82\xAC" "3,50 a las 10:30. \xC2\xBFVienes?"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out,
               "El \xE2\x86\x92 el\n"
@@ -56,17 +49,17 @@ TEST_F(WordsCommand, OneLinePerToken) {
 }
 
 TEST_F(WordsCommand, LanguageAndSayAs) {
-    CommandResult r = run_words("--lang es-US 05/06/2010");
+    CommandResult r = run_words({"--lang", "es-US", "05/06/2010"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "05/06/2010 \xE2\x86\x92 seis de mayo de dos mil diez\n");
-    r = run_words("--say-as digits 2024");
+    r = run_words({"--say-as", "digits", "2024"});
     EXPECT_EQ(r.out, "2024 \xE2\x86\x92 dos cero dos cuatro\n");
-    r = run_words("--say-as characters --format glyphs 'A\xC3\xB1o'");
+    r = run_words({"--say-as", "characters", "--format", "glyphs", "A\xC3\xB1o"});
     EXPECT_EQ(r.out, "A\xC3\xB1o \xE2\x86\x92 a may\xC3\xBAscula e\xC3\xB1" "e min\xC3\xBAscula o min\xC3\xBAscula\n");
 }
 
 TEST_F(WordsCommand, JsonShowsFeaturesAfterTheCall) {
-    CommandResult r = run_words("--json 'Sr. bien?^'");
+    CommandResult r = run_words({"--json", "Sr. bien?^"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("{\"token\": \"Sr\", \"words\": [\"se\xC3\xB1or\"], \"features\": {"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"punc\": \"\""), std::string::npos) << r.out;
@@ -75,9 +68,9 @@ TEST_F(WordsCommand, JsonShowsFeaturesAfterTheCall) {
 }
 
 TEST_F(WordsCommand, BadUsage) {
-    EXPECT_EQ(run_words("").status, 2);
-    EXPECT_EQ(run_words("--lang fr-FR hola").status, 2);
-    EXPECT_EQ(run_words("--format glyphs hola").status, 2) << "a format needs a say-as kind";
+    EXPECT_EQ(run_words({}).status, 2);
+    EXPECT_EQ(run_words({"--lang", "fr-FR", "hola"}).status, 2);
+    EXPECT_EQ(run_words({"--format", "glyphs", "hola"}).status, 2) << "a format needs a say-as kind";
 }
 
 }  // namespace

@@ -4,18 +4,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/voxdb/encode_units.h"
 #include "voice/codecs.h"
 #include "voice/scramble.h"
@@ -43,7 +44,9 @@ inline std::vector<std::int16_t> test_signal(std::size_t n, unsigned seed, std::
 }
 
 inline std::string scratch_path(const std::string& name) {
-    return "/tmp/brisela-voice-tests-" + std::to_string(getpid()) + "-" + name;
+    return (std::filesystem::temp_directory_path() /
+            ("brisela-voice-tests-" + std::to_string(testhost::process_id()) + "-" + name))
+        .string();
 }
 
 // A database written with the given units and opened; closed and removed when it goes.

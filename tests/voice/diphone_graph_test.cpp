@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/voice/voice_fixtures.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela {
 namespace {
@@ -240,10 +241,10 @@ TEST_F(GraphDeathTest, MissingJoinCostIsATypeError) {
     build_voice({"a-b"});
     features_remove(feats_, "conc_cost_glide");
     std::vector<segment_desc> segs = {make_segment("a"), make_segment("b")};
-    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access join_cost_func in -1 type val\n$");
     features_set_int(feats_, "conc_cost_glide", 3);
-    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 2), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access join_cost_func in 1 type val\n$");
 }
 
@@ -251,7 +252,7 @@ TEST_F(GraphDeathTest, MissingCatalogueIsATypeError) {
     build_voice({"a-b"});
     features_remove(feats_, "diphonedb");
     std::vector<segment_desc> segs = {make_segment("a"), make_segment("b")};
-    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 0), testing::ExitedWithCode(255),
+    EXPECT_EXIT(brisela_diphone_graph_build(record(), segs.data(), 0), testing::ExitedWithCode(testhost::kFatalExitStatus),
                 "^VAL: tried to access diphonedb in -1 type val\n$");
 }
 

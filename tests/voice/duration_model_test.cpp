@@ -9,13 +9,13 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "boundary/boundary.h"
 #include "core/core.h"
 #include "data/duration_stats.h"
 #include "data/duration_tree.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/host_utterance.h"
 #include "tools/testhost/testhost.h"
 #include "tools/voxdb/voxdb_writer.h"
@@ -171,8 +171,9 @@ TEST(DurationModel, InstalledInTheVoice) {
         {"voice.2", tools::minimal_voice_plan(kVoiceName, kEditionIdentities[0], {"a-a", "pau-a"})},
     };
     for (Case& c : cases) {
-        char dir[] = "/tmp/brisela_durations_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        testhost::ScratchDir scratch("brisela_durations");
+        ASSERT_TRUE(scratch.ok());
+        const char* dir = scratch.path().c_str();
         ASSERT_TRUE(tools::write_voxdb_file(tools::default_voice_path(dir), c.plan)) << c.id;
         voice* v = boundary::build_voice(dir);
         ASSERT_NE(v, nullptr) << c.id;
@@ -185,7 +186,6 @@ TEST(DurationModel, InstalledInTheVoice) {
         EXPECT_EQ(value_type(z), kTypeZdurCart) << c.id;
         EXPECT_EQ(value_as_zdur_cart(z), &kBuiltinDurationModel) << c.id;
         boundary::destroy_voice(v);
-        std::system((std::string("rm -rf ") + dir).c_str());
     }
     EXPECT_EQ(kBuiltinDurationModel.stats, data::kDurationStats);
     EXPECT_EQ(kBuiltinDurationModel.nodes, data::kDurationTreeNodes);

@@ -9,6 +9,7 @@
 
 #include "boundary/boundary.h"
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 #include "tools/voxdb/voxdb_writer.h"
 #include "voice/voice.h"
@@ -456,7 +457,7 @@ TEST_F(DurationsDeathTest, MissingModelOrRelationIsFatal) {
             LaCasa st;
             duration_func(st.u.get());
         },
-        ::testing::ExitedWithCode(255), "^VAL: tried to access cart in -1 type val\n$");
+        ::testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access cart in -1 type val\n$");
     EXPECT_EXIT(
         {
             GeneralTree g;
@@ -464,14 +465,14 @@ TEST_F(DurationsDeathTest, MissingModelOrRelationIsFatal) {
             features_set(st.feats(), "dur_cart", value_from_object(kTypeCart, &g.tree));
             duration_func(st.u.get());
         },
-        ::testing::ExitedWithCode(255), "^VAL: tried to access dur_stats in -1 type val\n$");
+        ::testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access dur_stats in -1 type val\n$");
     EXPECT_EXIT(
         {
             LaCasa st;
             features_set_int(st.feats(), "zdur_cart", 1);
             duration_func(st.u.get());
         },
-        ::testing::ExitedWithCode(255), "^VAL: tried to access zdur_cart in 1 type val\n$");
+        ::testing::ExitedWithCode(testhost::kFatalExitStatus), "^VAL: tried to access zdur_cart in 1 type val\n$");
     EXPECT_EXIT(
         {
             FlatModel f;
@@ -479,7 +480,7 @@ TEST_F(DurationsDeathTest, MissingModelOrRelationIsFatal) {
             features_set(u.get()->feats, "zdur_cart", value_from_object(kTypeZdurCart, &f.model));
             duration_func(u.get());
         },
-        ::testing::ExitedWithCode(255), "^$");
+        ::testing::ExitedWithCode(testhost::kFatalExitStatus), "^$");
 }
 
 }  // namespace

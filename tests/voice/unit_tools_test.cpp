@@ -7,30 +7,27 @@
 #include <filesystem>
 
 #include "tests/voice/codec_fixtures.h"
+#include "tools/testhost/host_os.h"
+#include "tools/testhost/testhost.h"
 
 namespace brisela {
 namespace {
 using voxtest::Bytes;
 
-std::string tool(const char* name) { return std::string(BRISELA_BUILD_DIR) + "/" + name; }
+std::string tool(const char* name) { return testhost::program_path(BRISELA_BUILD_DIR, name); }
 
 // Runs a command line; answers its exit status and standard output.
 int run(const std::string& command, std::string* output) {
-    output->clear();
-    std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testhost::CommandResult r = testhost::run_command(command);
+    *output = r.out;
+    return r.status;
 }
 
 class UnitTools : public testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(tool("brisela")) || !std::filesystem::exists(tool("voxdb")) ||
-            !std::filesystem::exists(tool("voice_es_brisela.so")))
+            !std::filesystem::exists(std::string(BRISELA_BUILD_DIR) + "/" + testhost::kPluginFileName))
             GTEST_SKIP() << "the tools are not built";
         dir_ = voxtest::scratch_path("tools");
         std::filesystem::create_directories(dir_ + "/vox_es_brisela/1461204773");

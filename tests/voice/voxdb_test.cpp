@@ -4,8 +4,6 @@
 // database is written inside the test by the voxdb writer.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "tools/testhost/host_os.h"
 #include "tools/voxdb/voxdb_writer.h"
 #include "voice/voice.h"
 
@@ -38,17 +37,12 @@ std::string lacks_features(const std::string& path) { return "**Error: file `" +
 // A fresh directory per test, removed afterwards.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "voxdb_test.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        path_ = mkdtemp(buf.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir() : scratch_("voxdb_test"), path_(scratch_.path()) {}
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
+    testhost::ScratchDir scratch_;
     std::string path_;
 };
 
@@ -502,15 +496,19 @@ TEST(LoadDiphonedb, NoPathMeansTheVoiceName) {
     TempDir dir;
     ASSERT_TRUE(tools::write_voxdb_file(dir.file("vox_es_brisela"), two_diphone_plan()));
     std::string cwd = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    VoiceFeatures voice;
-    LoadResult found = load(voice.get(), nullptr);
+    std::filesystem::current_path(dir.path());
+    std::string found_path, found_err;
+    {
+        VoiceFeatures voice;
+        LoadResult found = load(voice.get(), nullptr);
+        found_err = found.err;
+        if (found.db) found_path = found.db->file->path;
+    }  // the database is closed first: Windows removes no file that is still open
     std::filesystem::remove(dir.file("vox_es_brisela"));
     VoiceFeatures voice2;
     LoadResult missing = load(voice2.get(), nullptr);
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
-    ASSERT_NE(found.db, nullptr) << found.err;
-    EXPECT_STREQ(found.db->file->path, "vox_es_brisela");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(found_path, "vox_es_brisela") << found_err;
     EXPECT_EQ(missing.db, nullptr);
     EXPECT_EQ(missing.err, cannot_open("vox_es_brisela"));
 }

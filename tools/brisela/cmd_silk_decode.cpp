@@ -17,6 +17,7 @@
 
 #include "tools/brisela/commands.h"
 #include "tools/silk_stream.h"
+#include "tools/wav/wav_file.h"
 #include "voice/speech/speech_decoder.h"
 
 namespace brisela::tools {
@@ -24,32 +25,9 @@ namespace {
 
 namespace speech = brisela::speech;
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-// 44-byte header of a 16-bit mono PCM WAV file.
-std::vector<std::uint8_t> wav_header(std::uint32_t rate_hz, std::uint32_t data_bytes) {
-    std::vector<std::uint8_t> h;
-    auto tag = [&](const char* t) { h.insert(h.end(), t, t + 4); };
-    tag("RIFF");
-    put_u32(h, 36 + data_bytes);
-    tag("WAVE");
-    tag("fmt ");
-    put_u32(h, 16);
-    put_u16(h, 1);
-    put_u16(h, 1);
-    put_u32(h, rate_hz);
-    put_u32(h, rate_hz * 2);
-    put_u16(h, 2);
-    put_u16(h, 16);
-    tag("data");
-    put_u32(h, data_bytes);
-    return h;
 }
 
 int usage() {
@@ -111,14 +89,21 @@ int run_silk_decode(const Args& args) {
         } while (control.more_frames);
     }
 
+    if (is_wav) {
+        std::vector<std::int16_t> samples(pcm.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8));
+        std::string error;
+        if (!write_wav(paths[1], samples, rate_hz, &error)) {
+            std::fprintf(stderr, "brisela silk-decode: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     std::FILE* out = std::fopen(paths[1].c_str(), "wb");
     if (!out) {
         std::fprintf(stderr, "brisela silk-decode: cannot write %s\n", paths[1].c_str());
         return 1;
-    }
-    if (is_wav) {
-        std::vector<std::uint8_t> h = wav_header(static_cast<std::uint32_t>(rate_hz), static_cast<std::uint32_t>(pcm.size()));
-        std::fwrite(h.data(), 1, h.size(), out);
     }
     std::fwrite(pcm.data(), 1, pcm.size(), out);
     std::fclose(out);

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "tools/brisela/commands.h"
 #include "tools/testhost/testhost.h"
+#include "tools/wav/wav_file.h"
 
 namespace brisela::tools {
 namespace {
@@ -26,36 +27,6 @@ bool parse_block(const std::string& text, unsigned long long* offset, unsigned l
     if (end != text.c_str() + colon) return false;
     *length = std::strtoull(text.c_str() + colon + 1, &end, 0);
     return *end == '\0' && colon + 1 < text.size();
-}
-
-void put_u32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(std::uint8_t(v >> (8 * k)));
-}
-void put_u16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-
-bool write_wav(const std::string& path, std::uint32_t rate, const std::vector<std::int16_t>& samples) {
-    std::vector<std::uint8_t> b;
-    std::uint32_t data_bytes = std::uint32_t(samples.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put_u32(b, 36 + data_bytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put_u32(b, 16);
-    put_u16(b, 1);  // PCM
-    put_u16(b, 1);  // mono
-    put_u32(b, rate);
-    put_u32(b, rate * 2);
-    put_u16(b, 2);
-    put_u16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put_u32(b, data_bytes);
-    for (std::int16_t s : samples) put_u16(b, std::uint16_t(s));
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -148,8 +119,9 @@ int run_unit(const Args& args) {
     }
     if (file->codec_close) file->codec_close(&stream);
     if (status == 0) {
-        if (!write_wav(out_path, rate, samples)) {
-            std::fprintf(stderr, "brisela unit: cannot write %s\n", out_path.c_str());
+        std::string error;
+        if (!write_wav(out_path, samples, static_cast<int>(rate), &error)) {
+            std::fprintf(stderr, "brisela unit: %s\n", error.c_str());
             status = 1;
         } else {
             std::printf("%zu samples at %u Hz written to %s\n", samples.size(), rate, out_path.c_str());

@@ -37,5 +37,6 @@ int run_phones(const Args& args);
 int run_xsampa(const Args& args);
 int run_silk_decode(const Args& args);
 int run_utt(const Args& args);
+int run_say(const Args& args);
 
 }  // namespace brisela::tools

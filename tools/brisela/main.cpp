@@ -3,10 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+#include <brisela/version.h>
 
 #include "tools/brisela/commands.h"
+#include "tools/testhost/host_os.h"
 
 namespace brisela::tools {
 namespace {
@@ -25,8 +34,16 @@ const Command kCommands[] = {
     {"xsampa", "xsampa TEXT              the phone list of an X-SAMPA text", run_xsampa},
     {"silk-decode", "silk-decode [--rate HZ] [--wav] IN.silk OUT   decode a speech stream file to PCM (or WAV)", run_silk_decode},
     {"utt", "utt [--voice PATH] [--json] TEXT   every segment of the utterance with its duration and end", run_utt},
+    {"say", "say [--voice DB] [--lang L] [--rate HZ] [-f FILE | --stdin] [--json] [--plot PNG] [-o OUT.wav] [TEXT]   speak into a WAV file", run_say},
     {"help", "help                     this list", run_help},
 };
+
+int print_version() {
+    std::printf("brisela %s\n", BRISELA_VERSION);
+    std::printf("Castilian Spanish voice plug-in %s, voice \"Brisela\" (vox_es_brisela)\n",
+                testhost::kPluginFileName);
+    return 0;
+}
 
 int run_help(const Args&) {
     std::printf("usage: brisela COMMAND [ARGS]\n\ncommands:\n");
@@ -34,24 +51,56 @@ int run_help(const Args&) {
     return 0;
 }
 
-std::string executable_dir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    buf[n] = '\0';
-    std::string path(buf);
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+#ifdef _WIN32
+// The arguments as UTF-8, like a Linux command line: the C runtime's argv is
+// in the ANSI code page, which cannot hold every character of a text.
+std::vector<std::string> utf8_arguments() {
+    std::vector<std::string> out;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide) return out;
+    for (int k = 0; k < count; ++k) {
+        int n = ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
+        if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, a.data(), n, nullptr, nullptr);
+        out.push_back(a);
+    }
+    ::LocalFree(wide);
+    return out;
+}
+#endif
+
+}  // namespace
+
+#ifndef BRISELA_INSTALLED_PLUGIN_DIR
+#define BRISELA_INSTALLED_PLUGIN_DIR "."
+#endif
+#ifndef BRISELA_INSTALLED_VOICE_DIR
+#define BRISELA_INSTALLED_VOICE_DIR "voices"
+#endif
+
+namespace {
+
+// In a build tree the plug-in and the voices are beside the command; once
+// installed they are at the install layout's place relative to it.
+std::string beside_or_installed(const std::string& beside, const std::string& installed) {
+    std::error_code ec;  // a file or a directory (Windows opens no directory as a stream)
+    return std::filesystem::exists(beside, ec) ? beside : installed;
 }
 
 }  // namespace
 
 std::string plugin_path() {
     if (const char* p = std::getenv("BRISELA_PLUGIN")) return p;
-    return executable_dir() + "/voice_es_brisela.so";
+    const std::string dir = testhost::executable_dir();
+    return beside_or_installed(dir + "/" + testhost::kPluginFileName,
+                               dir + "/" BRISELA_INSTALLED_PLUGIN_DIR "/" + testhost::kPluginFileName);
 }
 
-std::string default_voice_dir() { return executable_dir() + "/voices"; }
+std::string default_voice_dir() {
+    const std::string dir = testhost::executable_dir();
+    return beside_or_installed(dir + "/voices", dir + "/" BRISELA_INSTALLED_VOICE_DIR);
+}
 
 bool plugin_loaded(const testhost::Plugin& plugin) {
     if (plugin.ok()) return true;
@@ -67,16 +116,24 @@ std::string join_args(const Args& args, std::size_t from) {
 
 }  // namespace brisela::tools
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     using namespace brisela::tools;
-    if (argc < 2) {
+    brisela::testhost::use_binary_standard_streams();
+#ifdef _WIN32
+    std::vector<std::string> all = utf8_arguments();
+#else
+    std::vector<std::string> all(argv, argv + argc);
+#endif
+    if (all.size() < 2) {
         run_help({});
         return 2;
     }
-    Args args(argv + 2, argv + argc);
+    if (all[1] == "--help" || all[1] == "-h") return run_help({});
+    if (all[1] == "--version") return print_version();
+    Args args(all.begin() + 2, all.end());
     for (const Command& c : kCommands) {
-        if (std::strcmp(c.name, argv[1]) == 0) return c.run(args);
+        if (all[1] == c.name) return c.run(args);
     }
-    std::fprintf(stderr, "brisela: unknown command '%s' (try 'brisela help')\n", argv[1]);
+    std::fprintf(stderr, "brisela: unknown command '%s' (try 'brisela help')\n", all[1].c_str());
     return 2;
 }

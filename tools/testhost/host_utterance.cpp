@@ -141,8 +141,11 @@ bool build_host_utterance(utterance* u, const char* text, language* lang, bool r
     auto to_segments = language_function<ItemFn>(lang, "wordtosegments_func", kTypeItemFunc);
     if (!to_segments) return false;
     auto to_words = language_function<ItemFn>(lang, "tokentowords_func", kTypeItemFunc);
+    // A val of the utterance's own for the language's phone set: sharing the
+    // language's val would count references to it from every thread that
+    // builds an utterance at the same time.
     if (val* ps = lang->feats ? features_get(lang->feats, "phoneset") : nullptr)
-        features_set(u->feats, "phoneset", ps);  // the set takes its own reference
+        features_set(u->feats, "phoneset", value_from_object(kTypePhoneset, value_as_phoneset(ps)));
 
     append_tokens(u, text, lang);
     relation* tokens = relation_of(u, "Token");

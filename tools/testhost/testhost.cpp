@@ -1,12 +1,38 @@
 // The test host's utterance builder, language record and plug-in loader.
 #include "tools/testhost/testhost.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include "core/core.h"
 
 namespace brisela::testhost {
 using namespace core;
+
+namespace {
+
+// Loading a library the platform's way: dlopen, or LoadLibraryA on Windows.
+#ifdef _WIN32
+void* open_library(const std::string& path) { return reinterpret_cast<void*>(::LoadLibraryA(path.c_str())); }
+void* find_symbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+void close_library(void* library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
+std::string load_error() { return "LoadLibraryA failed with error " + std::to_string(::GetLastError()); }
+#else
+void* open_library(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* find_symbol(void* library, const char* name) { return dlsym(library, name); }
+void close_library(void* library) { dlclose(library); }
+std::string load_error() {
+    const char* e = dlerror();
+    return e ? e : "dlopen failed";
+}
+#endif
+
+}  // namespace
 
 utterance* utterance_new() {
     auto* u = mem_new<utterance>();
@@ -92,24 +118,23 @@ Language::~Language() {
 // ---- Plugin ----
 
 Plugin::Plugin(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = open_library(path);
     if (!handle_) {
-        const char* e = dlerror();
-        error_ = e ? e : "dlopen failed";
+        error_ = load_error();
         return;
     }
-    language_data_ = static_cast<const language*>(dlsym(handle_, "language_data"));
-    register_ = reinterpret_cast<voice* (*)(const char*)>(dlsym(handle_, "register_voice"));
-    unregister_ = reinterpret_cast<void (*)(voice*)>(dlsym(handle_, "unregister_voice"));
+    language_data_ = static_cast<const language*>(find_symbol(handle_, "language_data"));
+    register_ = reinterpret_cast<voice* (*)(const char*)>(find_symbol(handle_, "register_voice"));
+    unregister_ = reinterpret_cast<void (*)(voice*)>(find_symbol(handle_, "unregister_voice"));
     if (!language_data_ || !register_ || !unregister_) {
         error_ = "the plug-in lacks language_data, register_voice or unregister_voice";
-        dlclose(handle_);
+        close_library(handle_);
         handle_ = nullptr;
     }
 }
 
 Plugin::~Plugin() {
-    if (handle_) dlclose(handle_);
+    if (handle_) close_library(handle_);
 }
 
 // ---- TestUtterance ----

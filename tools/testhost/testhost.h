@@ -45,7 +45,7 @@ inline constexpr const char* kPluginFileName = "voice_es_brisela.dll";
 inline constexpr const char* kPluginFileName = "voice_es_brisela.so";
 #endif
 
-// ---- the plug-in, loaded with dlopen like a real host does ----
+// ---- the plug-in, loaded like a real host does (dlopen, or LoadLibraryA on Windows) ----
 class Plugin {
 public:
     explicit Plugin(const std::string& path);  // check ok() afterwards

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -32,8 +33,8 @@ std::vector<std::string> list_dir(const std::string& dir) {
 }
 
 bool is_regular_file(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;  // the file itself, not what a link points to
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 bool is_dir(const std::string& path) {
     struct stat st;

@@ -4,9 +4,6 @@
 #include "tools/voxdb/encode_units.h"
 #include "tools/silk_stream.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tools/testhost/host_os.h"
 #include "voice/codecs.h"
 #include "voice/editions.h"
 #include "voice/scramble.h"
@@ -42,50 +40,14 @@ bool write_whole_file(const std::string& path, const Bytes& bytes) {
     return bool(out);
 }
 
-// A scratch directory removed with its files when the object goes.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char tmpl[] = "/tmp/voxdb-units-XXXXXX";
-        if (mkdtemp(tmpl)) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        for (const std::string& f : files_) std::remove(f.c_str());
-        if (!path_.empty()) rmdir(path_.c_str());
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    bool ok() const { return !path_.empty(); }
-    std::string file(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
-
 // Runs the helper with the arguments, waits for it; true when it answered 0.
 bool run_helper(const std::vector<std::string>& args, std::string* error) {
     std::string helper = vorbisref_path();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(helper.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) {
-        *error = "cannot start " + helper;
-        return false;
-    }
-    if (pid == 0) {
-        execv(helper.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = helper + " " + args[0] + " failed";
+    std::string line = testhost::quote_argument(helper);
+    for (const std::string& a : args) line += " " + testhost::quote_argument(a);
+    testhost::CommandResult r = testhost::run_command(line);
+    if (r.status != 0) {
+        *error = helper + " " + args[0] + " failed" + (r.out.empty() ? "" : ": " + r.out);
         return false;
     }
     return true;
@@ -190,31 +152,37 @@ Bytes vorbis_xor_setup_section(const std::vector<Bytes>& headers, std::uint32_t 
     return b;
 }
 
+#ifndef BRISELA_INSTALLED_HELPER_DIR
+#define BRISELA_INSTALLED_HELPER_DIR "."
+#endif
+
+// Beside the running program in a build tree; at the install layout's helper
+// directory once installed.
 std::string vorbisref_path() {
     if (const char* p = std::getenv("BRISELA_VORBISREF")) return p;
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "vorbisref";
-    buf[n] = '\0';
-    std::string path(buf);
-    auto slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/vorbisref";
+    const std::string dir = testhost::executable_dir();
+    std::string beside = testhost::program_path(dir, "vorbisref");
+    if (std::FILE* f = std::fopen(beside.c_str(), "rb")) {
+        std::fclose(f);
+        return beside;
+    }
+    return testhost::program_path(dir + "/" BRISELA_INSTALLED_HELPER_DIR, "vorbisref");
 }
 
 bool vorbis_encode(const std::vector<PcmUnit>& units, std::uint32_t sample_rate, float quality,
                    VorbisStreams* out, std::string* error) {
-    ScratchDir dir;
+    testhost::ScratchDir dir("voxdb-units");
     if (!dir.ok()) {
         *error = "cannot make a scratch directory";
         return false;
     }
-    std::string packets_path = dir.file("units.pkt");
+    std::string packets_path = dir.path() + "/units.pkt";
     std::vector<std::string> args = {"encode", std::to_string(sample_rate), std::to_string(quality), packets_path};
     for (std::size_t u = 0; u < units.size(); ++u) {
         Bytes raw;
         for (std::int16_t s : units[u].samples) put_u16(raw, static_cast<std::uint16_t>(s));
         raw.resize(raw.size() + 2 * 2048, 0);
-        std::string path = dir.file("unit" + std::to_string(u) + ".raw");
+        std::string path = dir.path() + "/unit" + std::to_string(u) + ".raw";
         if (!write_whole_file(path, raw)) {
             *error = "cannot write " + path;
             return false;
@@ -247,7 +215,7 @@ bool vorbis_encode(const std::vector<PcmUnit>& units, std::uint32_t sample_rate,
 
 bool vorbis_reference_decode(const VorbisStreams& streams, std::vector<std::vector<std::int16_t>>* out,
                              std::string* error) {
-    ScratchDir dir;
+    testhost::ScratchDir dir("voxdb-units");
     if (!dir.ok()) {
         *error = "cannot make a scratch directory";
         return false;
@@ -265,7 +233,7 @@ bool vorbis_reference_decode(const VorbisStreams& streams, std::vector<std::vect
             file.insert(file.end(), p.begin(), p.end());
         }
     }
-    std::string in_path = dir.file("in.pkt"), out_path = dir.file("out.raw");
+    std::string in_path = dir.path() + "/in.pkt", out_path = dir.path() + "/out.raw";
     if (!write_whole_file(in_path, file)) {
         *error = "cannot write " + in_path;
         return false;

@@ -1,6 +1,6 @@
-// voxdb: writes voice database files. `voxdb default DIR` writes the small
-// default voice database of the brisela command; `voxdb write ...` builds a
-// database from section files and a diphone list for voice builders.
+// voxdb: writes voice database files. `voxdb default DIR` writes a tiny
+// database without audio (the loader tests' fixture); `voxdb write ...` builds
+// a database from section files and a diphone list for voice builders.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/testhost/host_os.h"
 #include "tools/voxdb/encode_units.h"
 #include "tools/voxdb/voxdb_writer.h"
 
@@ -21,7 +22,7 @@ using brisela::tools::VoxdbPlan;
 constexpr char kUsage[] =
     "usage:\n"
     "  voxdb default DIR\n"
-    "      writes DIR/vox_es_brisela/1461204773/vox_es_brisela22v\n"
+    "      writes a tiny database without audio to DIR/vox_es_brisela/1461204773/vox_es_brisela22v\n"
     "  voxdb write --layout C|D --name NAME --rate HZ --codec ID --identity N\n"
     "              [--section ID:FILE ...] [--diphones a-b,c-d,...] [--names n1,n2,...] OUT\n"
     "      sections are written in the order given; --diphones makes section 3\n"
@@ -131,6 +132,7 @@ int run_write(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    brisela::testhost::use_binary_standard_streams();
     if (argc < 2) return usage_error("no command");
     try {
         if (std::strcmp(argv[1], "default") == 0) return run_default(argc - 2, argv + 2);

@@ -99,8 +99,10 @@ std::vector<std::uint8_t> section12_byte(std::int8_t value);
 // given diphones, 4 to 6, 7 with "content", and no duration model.
 VoxdbPlan minimal_voice_plan(const std::string& name, std::uint32_t identity,
                              const std::vector<std::string>& diphones);
-// The default voice database of the brisela command: layout D, pcm16, 22050 Hz,
-// identity 1461204773, a handful of diphones and a tiny duration model.
+// A tiny voice database without audio, the fixture of the loader's tests:
+// layout D, pcm16, 22050 Hz, identity 1461204773, a handful of diphones and a
+// tiny duration model. (The brisela command's default voice is the demo voice
+// of tools/build-voice.)
 VoxdbPlan default_voice_plan();
 // Where `voxdb default DIR` writes it: DIR/vox_es_brisela/1461204773/vox_es_brisela22v.
 std::string default_voice_path(const std::string& dir);

@@ -1,6 +1,7 @@
 // The platform layer on POSIX: the process heap is calloc/realloc/free; a
 // private heap is a handle that chains its blocks so that destroying it frees
-// them all; file mapping is mmap of the file's first bytes.
+// them all; file mapping is mmap of the file's first bytes; file streams are
+// C streams over open(2) descriptors.
 #include "core/platform.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+
 
 // A block of a private heap: this header, then the caller's bytes. The header
 // is 16-byte aligned so the caller's bytes keep the allocator's alignment.
@@ -27,7 +29,6 @@ struct heap {
 };
 
 namespace brisela {
-
 namespace core {
 namespace {
 
@@ -109,22 +110,23 @@ void* heap_realloc(heap* h, void* block, std::size_t bytes) {
     return b + 1;
 }
 
-void heap_free(heap* h, void* block) {
-    if (!block) return;
+bool heap_free(heap* h, void* block) {
+    if (!block) return true;
     if (!h) {
         std::free(block);
-        return;
+        return true;
     }
     heap_block* b = header_of(block);
     unlink_block(h, b);
     std::free(b);
+    return true;
 }
 
 std::size_t heap_block_count(const heap* h) { return h ? h->block_count : 0; }
 
 mapped_file* map_file_read_only(const char* path, std::size_t length_bytes) {
     if (!path) return nullptr;
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block; it is refused below
     if (fd < 0) return nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -167,6 +169,37 @@ void unmap_file(mapped_file* m) {
 bool is_directory(const char* path) {
     struct stat st;
     return path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void write_error_stream(const char* format, std::va_list args) {
+    std::vfprintf(stderr, format, args);
+    std::fflush(stderr);
+}
+
+std::FILE* open_file_stream(const char* path, FileOpening how) {
+    int flags = 0;
+    const char* stream_mode = "rb";
+    switch (how) {
+    case FileOpening::read_existing: flags = O_RDONLY; stream_mode = "rb"; break;
+    case FileOpening::read_write_or_create: flags = O_RDWR | O_CREAT; stream_mode = "r+b"; break;
+    case FileOpening::write_truncated: flags = O_WRONLY | O_CREAT | O_TRUNC; stream_mode = "wb"; break;
+    case FileOpening::write_or_create: flags = O_WRONLY | O_CREAT; stream_mode = "wb"; break;  // fdopen never truncates
+    }
+    // A stream that is read is a regular file; a FIFO, a device or a directory
+    // is refused at once. It is opened without blocking (opening a FIFO would
+    // otherwise wait for a writer) and its reads then block as usual.
+    const bool reads = how == FileOpening::read_existing || how == FileOpening::read_write_or_create;
+    int fd = ::open(path, flags | O_CLOEXEC | (reads ? O_NONBLOCK : 0), 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (reads && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, stream_mode);
+    if (!f) ::close(fd);
+    return f;
 }
 
 }  // namespace core

@@ -1,0 +1,17 @@
+// The JSON view of spoken sentences (`brisela say --json`), with nlohmann-json.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "tools/say/say.h"
+
+namespace brisela::say {
+
+// One sentence: its tokens with their words, phrases with their words and
+// end tone, words with their syllables and segments, every segment with its
+// times and pitch target, and the unit chosen for every diphone with its
+// costs. Times are seconds from offset_s (where the sentence starts in the
+// output); texts are UTF-8.
+nlohmann::ordered_json sentence_json(const SentenceResult& s, double offset_s);
+
+}  // namespace brisela::say
