@@ -5,6 +5,7 @@
 // and the output resampler.
 #include <cstring>
 
+#include "voice/speech/filters.h"
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
@@ -79,7 +80,7 @@ int decode_frame(DecoderState& dec, std::int16_t* out, int& out_samples, const s
     cng_process(dec, params, out, length);
 
     // ---- output high-pass ----
-    high_pass(out, dec.hp_ff_q13, dec.hp_fb_q13, dec.hp_state_q13, out, length);
+    dec.filters->high_pass(out, dec.hp_ff_q13, dec.hp_fb_q13, dec.hp_state_q13, out, length);
 
     out_samples = length;
     dec.prev_pitch_lag = params.pitch_lags[kSubframes - 1];

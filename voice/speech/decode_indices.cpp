@@ -13,6 +13,7 @@
 //   [excitation: rate level, pulse counts, shell splits, LSBs, signs]
 //   voice-activity flag, frame termination code
 #include "voice/speech/fixed.h"
+#include "voice/speech/range_cursor.h"
 #include "voice/speech/state.h"
 
 namespace brisela::speech {
@@ -27,16 +28,16 @@ const std::uint16_t* pitch_lag_cdf(int rate_khz, int& start) {
     }
 }
 
-void decode_pitch(RangeDecoder& rc, int rate_khz, std::int32_t* pitch_lags) {
+void decode_pitch(RangeCursor& rc, int rate_khz, std::int32_t* pitch_lags) {
     int start = 0;
     const std::uint16_t* lag_cdf = pitch_lag_cdf(rate_khz, start);
-    int lag_index = range_decode(rc, lag_cdf, start);
+    int lag_index = cursor_decode(rc, lag_cdf, start);
     std::int32_t base_lag = tbl::kPitchMinLagMs * rate_khz + lag_index;
     if (rate_khz == 8) {
-        int contour = range_decode(rc, tbl::kCdfPitchContour8k, tbl::kStartPitchContour8k);
+        int contour = cursor_decode(rc, tbl::kCdfPitchContour8k, tbl::kStartPitchContour8k);
         for (int k = 0; k < kSubframes; ++k) pitch_lags[k] = base_lag + tbl::kPitchContour8k[k][contour];
     } else {
-        int contour = range_decode(rc, tbl::kCdfPitchContourWide, tbl::kStartPitchContourWide);
+        int contour = cursor_decode(rc, tbl::kCdfPitchContourWide, tbl::kStartPitchContourWide);
         for (int k = 0; k < kSubframes; ++k) pitch_lags[k] = base_lag + tbl::kPitchContourWide[k][contour];
     }
 }
@@ -46,55 +47,57 @@ const std::uint16_t* const kLtpGainCdf[tbl::kLtpCodebookCount] = {tbl::kCdfLtpGa
 const std::int16_t* const kLtpCodebook_q14[tbl::kLtpCodebookCount] = {
     tbl::kLtpTapsP0_q14[0], tbl::kLtpTapsP1_q14[0], tbl::kLtpTapsP2_q14[0]};
 
-void decode_ltp(RangeDecoder& rc, FrameParams& params) {
-    params.periodicity = range_decode(rc, tbl::kCdfLtpPeriodicity, tbl::kStartLtpPeriodicity);
+void decode_ltp(RangeCursor& rc, FrameParams& params) {
+    params.periodicity = cursor_decode(rc, tbl::kCdfLtpPeriodicity, tbl::kStartLtpPeriodicity);
     const std::int16_t* codebook_q14 = kLtpCodebook_q14[params.periodicity];
     for (int k = 0; k < kSubframes; ++k) {
-        int index = range_decode(rc, kLtpGainCdf[params.periodicity], tbl::kLtpGainSearchStart[params.periodicity]);
+        int index = cursor_decode(rc, kLtpGainCdf[params.periodicity], tbl::kLtpGainSearchStart[params.periodicity]);
         for (int i = 0; i < kLtpTaps; ++i) params.ltp_taps_q14[k * kLtpTaps + i] = codebook_q14[index * kLtpTaps + i];
     }
-    int scale = range_decode(rc, tbl::kCdfLtpScale, tbl::kStartLtpScale);
+    int scale = cursor_decode(rc, tbl::kCdfLtpScale, tbl::kStartLtpScale);
     params.ltp_scale_q14 = tbl::kLtpScale_q14[scale];
 }
 
 }  // namespace
 
 void decode_indices(DecoderState& dec, FrameParams& params) {
-    RangeDecoder& rc = dec.rc;
+    // The header's symbols are read on a cursor (range_cursor.h), stored back once at the end.
+    RangeCursor rc = load_cursor(dec.rc);
     bool is_first_in_payload = dec.frames_decoded == 0;
 
     if (is_first_in_payload) {
-        int rate_index = range_decode(rc, tbl::kCdfInternalRate, tbl::kStartInternalRate);
+        int rate_index = cursor_decode(rc, tbl::kCdfInternalRate, tbl::kStartInternalRate);
         if (rate_index < 0 || rate_index > 3) {
             rc.error = tbl::kRcErrBadRate;
+            store_cursor(dec.rc, rc);
             return;
         }
         set_internal_rate(dec, tbl::kInternalRateKhz[rate_index]);
     }
 
     int type_offset = is_first_in_payload
-                          ? range_decode(rc, tbl::kCdfTypeOffsetFirst, tbl::kStartTypeOffset)
-                          : range_decode(rc, tbl::kCdfTypeOffsetLater[dec.type_offset_prev], tbl::kStartTypeOffset);
+                          ? cursor_decode(rc, tbl::kCdfTypeOffsetFirst, tbl::kStartTypeOffset)
+                          : cursor_decode(rc, tbl::kCdfTypeOffsetLater[dec.type_offset_prev], tbl::kStartTypeOffset);
     params.signal_type = type_offset >> 1;
     params.offset_type = type_offset & 1;
     dec.type_offset_prev = type_offset;
 
     int gain_indices[kSubframes];
     gain_indices[0] = is_first_in_payload
-                          ? range_decode(rc, tbl::kCdfGainFirst[params.signal_type], tbl::kStartGainFirst)
-                          : range_decode(rc, tbl::kCdfGainDelta, tbl::kStartGainDelta);
-    for (int k = 1; k < kSubframes; ++k) gain_indices[k] = range_decode(rc, tbl::kCdfGainDelta, tbl::kStartGainDelta);
+                          ? cursor_decode(rc, tbl::kCdfGainFirst[params.signal_type], tbl::kStartGainFirst)
+                          : cursor_decode(rc, tbl::kCdfGainDelta, tbl::kStartGainDelta);
+    for (int k = 1; k < kSubframes; ++k) gain_indices[k] = cursor_decode(rc, tbl::kCdfGainDelta, tbl::kStartGainDelta);
     dequantise_gains(gain_indices, params.gains_q16, dec.last_gain_index, !is_first_in_payload);
 
     const NlsfCodebook& book = *dec.nlsf_books[params.signal_type];
     int nlsf_indices[kMaxNlsfStages];
     for (int s = 0; s < book.stage_count; ++s) {
-        nlsf_indices[s] = range_decode(rc, book.cdf + book.cdf_offsets[s], book.search_start[s]);
+        nlsf_indices[s] = cursor_decode(rc, book.cdf + book.cdf_offsets[s], book.search_start[s]);
     }
     std::int32_t nlsf_q15[kMaxLpcOrder];
     decode_nlsf_vector(book, nlsf_indices, nlsf_q15);
 
-    params.nlsf_interp_q2 = range_decode(rc, tbl::kCdfNlsfInterp, tbl::kStartNlsfInterp);
+    params.nlsf_interp_q2 = cursor_decode(rc, tbl::kCdfNlsfInterp, tbl::kStartNlsfInterp);
     // Right after a reset or a rate change there is no previous set to interpolate from.
     if (dec.first_frame_after_reset) params.nlsf_interp_q2 = tbl::kNlsfInterpNone_q2;
 
@@ -130,7 +133,8 @@ void decode_indices(DecoderState& dec, FrameParams& params) {
         params.ltp_scale_q14 = 0;
     }
 
-    params.seed = range_decode(rc, tbl::kCdfExcitationSeed, tbl::kStartExcitationSeed);
+    params.seed = cursor_decode(rc, tbl::kCdfExcitationSeed, tbl::kStartExcitationSeed);
+    store_cursor(dec.rc, rc);
 }
 
 void decode_frame_end(DecoderState& dec) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "voice/speech/filters.h"
 #include "voice/speech/fixed.h"
 #include "voice/speech/speech_decoder.h"
 #include "voice/speech/state.h"
@@ -49,6 +50,7 @@ std::int32_t silk_decoder_size(std::int32_t* size_bytes) {
 std::int32_t silk_decoder_reset(void* state) {
     DecoderState& dec = *static_cast<DecoderState*>(state);
     std::memset(&dec, 0, sizeof dec);
+    dec.filters = filter_set(silk_best_path());
     set_internal_rate(dec, tbl::kResetInternalKhz);
     dec.first_frame_after_reset = 1;
     dec.prev_inv_gain_q16 = tbl::kInvGainInit_q16;
@@ -56,6 +58,15 @@ std::int32_t silk_decoder_reset(void* state) {
     plc_reset(dec);
     return 0;
 }
+
+std::int32_t silk_decoder_use_path(void* state, SilkPath path) {
+    const FilterSet* filters = filter_set(path);
+    if (filters == nullptr) return -1;
+    static_cast<DecoderState*>(state)->filters = filters;
+    return 0;
+}
+
+SilkPath silk_decoder_path(const void* state) { return static_cast<const DecoderState*>(state)->filters->path; }
 
 std::int32_t silk_payload_rate(const std::uint8_t* payload, std::int32_t payload_bytes) {
     if (payload == nullptr || payload_bytes <= 0 || payload_bytes > kMaxPayloadBytes) return 0;

@@ -10,6 +10,7 @@
 // caller, on an overflow it does not allow or on a bad shift count.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -210,15 +211,7 @@ constexpr std::int32_t div32(std::int32_t a, std::int32_t b BRISELA_FIXED_LOC) {
 }
 
 // Leading zero bits of a 32-bit pattern; 32 for zero.
-constexpr int clz32(std::uint32_t a) {
-    if (a == 0) return 32;
-    int n = 0;
-    while (!(a & 0x80000000u)) {
-        a <<= 1;
-        ++n;
-    }
-    return n;
-}
+constexpr int clz32(std::uint32_t a) { return std::countl_zero(a); }
 
 // |a|; a != INT32_MIN (which the callers never pass); cannot overflow otherwise.
 constexpr std::int32_t abs32(std::int32_t a BRISELA_FIXED_LOC) {
@@ -239,9 +232,13 @@ constexpr std::int32_t ror32(std::int32_t a, int s) {
     return static_cast<std::int32_t>(r == 0 ? x : (x >> r) | (x << (32 - r)));
 }
 
+// Multiplier and increment of the decoder's 32-bit linear congruential generator.
+inline constexpr std::uint32_t kRandMultiplier = 196314165u;
+inline constexpr std::uint32_t kRandIncrement = 907633515u;
+
 // Next state of the 32-bit linear congruential generator: seed * 196314165 + 907633515, wrapping.
 constexpr std::int32_t rand_next(std::int32_t seed) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) * 196314165u + 907633515u);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) * kRandMultiplier + kRandIncrement);
 }
 
 // Approximation of 2^qres / b: 14-bit reciprocal plus one refinement step;

@@ -6,6 +6,7 @@
 // pipeline right after synthesis (update) or in its place (conceal).
 #include <cstring>
 
+#include "voice/speech/filters.h"
 #include "voice/speech/fixed.h"
 #include "voice/speech/state.h"
 
@@ -184,16 +185,10 @@ void plc_conceal(DecoderState& dec, FrameParams& params, std::int16_t* out, int 
         lag = rshift_round(plc.pitch_lag_q8, 8);
     }
 
-    const std::int16_t* a_q12 = plc.prev_lpc_q12;
+    // Short-term synthesis in place, subframe by subframe, as for a good frame.
     std::int32_t* sig = sig_q10;
     for (int k = 0; k < kSubframes; ++k) {
-        for (int i = 0; i < subframe; ++i) {
-            const std::int32_t* past = dec.lpc_state_q14 + kMaxLpcOrder + i - 1;
-            std::int32_t prediction_q10 = 0;
-            for (int j = 0; j < order; ++j) prediction_q10 = mla32x16_q16_wrap(prediction_q10, past[-j], a_q12[j]);
-            sig[i] = add_wrap32(sig[i], prediction_q10);
-            dec.lpc_state_q14[kMaxLpcOrder + i] = lshift_wrap32(sig[i], 4);
-        }
+        dec.filters->lpc_synthesis(sig, sig, dec.lpc_state_q14, plc.prev_lpc_q12, order, subframe);
         sig += subframe;
         std::memmove(dec.lpc_state_q14, dec.lpc_state_q14 + subframe, sizeof(std::int32_t) * kMaxLpcOrder);
     }

@@ -1,6 +1,7 @@
 // Range decoder of the speech bitstream: 16-bit cumulative tables, a 32-bit
 // base and a 16-bit range, renormalised by one or two bytes at a time. First
-// stage of the pipeline; every symbol of a frame comes through range_decode.
+// stage of the pipeline; every symbol of a frame comes through range_decode
+// or, for the excitation, through the cursor of range_cursor.h.
 //
 // Errors are sticky: once one is set every further symbol decodes as 0 and
 // the frame is concealed by the caller. No byte outside the state's buffer
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "voice/speech/fixed.h"
+#include "voice/speech/range_cursor.h"
 #include "voice/speech/state.h"
 
 namespace brisela::speech {
@@ -70,67 +72,9 @@ void range_decoder_init(RangeDecoder& rc, const std::uint8_t* payload, std::int3
 
 int range_decode(RangeDecoder& rc, const std::uint16_t* cdf, int start) {
     if (rc.error) return 0;
-    std::uint32_t base = rc.base_q32;
-    std::uint32_t range = rc.range_q16;
-    int symbol = start;
-    std::uint32_t low, high = cdf[symbol];
-    if (range * high > base) {
-        // search down: the first entry at or below the base
-        for (;;) {
-            low = cdf[--symbol];
-            if (range * low <= base) break;
-            high = low;
-            if (high == 0) {
-                SET_RC_ERROR(rc, tbl::kRcErrCdfEnd);
-                return 0;
-            }
-        }
-    } else {
-        // search up: the first entry above the base ends the interval
-        for (;;) {
-            low = high;
-            high = cdf[++symbol];
-            if (range * high > base) {
-                --symbol;
-                break;
-            }
-            if (high == 0xFFFF) {
-                SET_RC_ERROR(rc, tbl::kRcErrCdfEnd);
-                return 0;
-            }
-        }
-    }
-    base -= range * low;
-    std::uint32_t range_q32 = range * (high - low);
-    std::int32_t index = rc.read_index;
-    if (range_q32 & 0xFF000000u) {
-        range = range_q32 >> 16;
-    } else {
-        if (range_q32 & 0xFFFF0000u) {
-            range = range_q32 >> 8;
-            if (base >> 24) {
-                SET_RC_ERROR(rc, tbl::kRcErrRenorm);
-                return 0;
-            }
-        } else {
-            range = range_q32;
-            if (base >> 16) {
-                SET_RC_ERROR(rc, tbl::kRcErrRenorm);
-                return 0;
-            }
-            base <<= 8;
-            if (index < rc.payload_bytes) base |= payload_byte(rc, 4 + index++);
-        }
-        base <<= 8;
-        if (index < rc.payload_bytes) base |= payload_byte(rc, 4 + index++);
-    }
-    if (range == 0) {
-        SET_RC_ERROR(rc, tbl::kRcErrZeroRange);
-        return 0;
-    }
-    rc.base_q32 = base;
-    rc.range_q16 = range;
-    rc.read_index = index;
+    RangeCursor c = load_cursor(rc);
+    int symbol = cursor_decode(c, cdf, start);
+    store_cursor(rc, c);
     return symbol;
 }
 

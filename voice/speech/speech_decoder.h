@@ -51,8 +51,26 @@ inline constexpr std::int32_t kSilkMaxOutSamples = 960;
 std::int32_t silk_decoder_size(std::int32_t* size_bytes);
 
 // Resets the state block for a new stream (internal rate 24 kHz until the
-// first payload says otherwise); answers 0.
+// first payload says otherwise, the best path of silk_best_path); answers 0.
 std::int32_t silk_decoder_reset(void* state);
+
+// Instruction sets of the decoder's per-sample loops. plain is portable C++
+// and the reference; sse41 and avx2 are hand-tuned versions that give the
+// same samples bit for bit on CPUs that have the instructions.
+enum class SilkPath : std::int32_t { plain = 0, sse41 = 1, avx2 = 2 };
+
+// Whether this CPU (and build) runs a path.
+bool silk_path_available(SilkPath path);
+
+// The fastest path this CPU runs; silk_decoder_reset selects it.
+SilkPath silk_best_path();
+
+// Makes a reset state use another path (tests and benchmarks compare them);
+// answers 0, or -1 when the path is not available (the state keeps its own).
+std::int32_t silk_decoder_use_path(void* state, SilkPath path);
+
+// The path a state uses.
+SilkPath silk_decoder_path(const void* state);
 
 // Internal rate in Hz (8000, 12000, 16000 or 24000) that the first frame of
 // a payload announces, or 0 when the payload cannot say (empty, oversize,

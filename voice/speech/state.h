@@ -103,11 +103,14 @@ struct ResamplerState {
     std::int32_t ready_marker;
 };
 
+struct FilterSet;  // filters.h
+
 // Decoder state: one block per stream, zeroed by silk_decoder_reset.
-// Invariants: rate_khz in {8, 12, 16, 24}; frame_samples = 20 * rate_khz;
-// subframe_samples = 5 * rate_khz; lpc_order 10 at 8 kHz else 16;
-// 0 <= frames_decoded <= 5; prev_inv_gain_q16 > 0.
+// Invariants: filters is a set this CPU runs; rate_khz in {8, 12, 16, 24};
+// frame_samples = 20 * rate_khz; subframe_samples = 5 * rate_khz; lpc_order
+// 10 at 8 kHz else 16; 0 <= frames_decoded <= 5; prev_inv_gain_q16 > 0.
 struct DecoderState {
+    const FilterSet* filters;               // the per-sample loops, set by reset (filters.h)
     RangeDecoder rc;
     std::int32_t rate_khz;
     std::int32_t frame_samples;
@@ -212,9 +215,7 @@ void sum_squares_shift(const std::int16_t* x, int length, std::int32_t& energy, 
 void cng_reset(DecoderState& dec);
 void cng_process(DecoderState& dec, const FrameParams& params, std::int16_t* signal, int length);
 
-// high_pass.cpp
-void high_pass(const std::int16_t* in, const std::int16_t* ff_q13, const std::int16_t* fb_q13,
-               std::int32_t* state_q13, std::int16_t* out, int length);
+// high_pass.cpp: high_pass_plain (filters.h)
 
 // decode_frame.cpp: one 20 ms frame at the internal rate; answers 0, -11 or -12.
 int decode_frame(DecoderState& dec, std::int16_t* out, int& out_samples, const std::uint8_t* payload,
