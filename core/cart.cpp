@@ -1,8 +1,8 @@
 // Decision trees. The general tree ("cart" vals from the host) asks feature
 // paths of an item and compares the answers with stored vals by one of five
-// operators, caching each path's answer for the length of one walk on the
-// utterance's heap. The compact duration tree packs each node into 4 bytes
-// and compares answers with short texts. In both, a true answer goes to the
+// operators, caching each path's answer for the length of one walk. The
+// compact duration tree packs each node into 4 bytes and compares answers
+// with short texts. In both, a true answer goes to the
 // next node in the array and a false one to the node's stored index.
 #include "core/cart.h"
 
@@ -48,62 +48,112 @@ bool answer_is_true(std::uint8_t op, const val* answer, const val* operand) {
     }
 }
 
-// A compact-tree text: at most 64 bytes, NUL-padded; copied so that a text
-// filling all 64 bytes still ends.
-struct ZdurText {
-    char bytes[kZdurStringBytes + 1];
+// A compact-tree text: at most 64 bytes, NUL-padded. A text that fills all
+// 64 bytes is copied so that it ends; the others are read in place.
+class ZdurText {
+public:
+    ZdurText(const zdur_cart* model, std::uint8_t index) : text_(model->strings[index]) {
+        if (!std::memchr(text_, '\0', kZdurStringBytes)) {
+            std::memcpy(copy_, text_, kZdurStringBytes);
+            copy_[kZdurStringBytes] = '\0';
+            text_ = copy_;
+        }
+    }
+    const char* text() const { return text_; }
+
+private:
+    const char* text_;
+    char copy_[kZdurStringBytes + 1];
 };
-ZdurText zdur_text(const zdur_cart* model, std::uint8_t index) {
-    ZdurText t;
-    std::memcpy(t.bytes, model->strings[index], kZdurStringBytes);
-    t.bytes[kZdurStringBytes] = '\0';
-    return t;
-}
+
+// The answer cache of one walk of a general tree: each distinct path text is
+// evaluated once, its answer shared while the walk lasts and released at the
+// end, as a feature set keyed by the path texts would do. It lives on the
+// stack: a tree names at most 256 feature paths (its feature index is one
+// byte), and every path is looked up by its index first, by its text when
+// the index is new.
+class AnswerCache {
+public:
+    explicit AnswerCache(const cart* tree) : tree_(tree) {}
+    AnswerCache(const AnswerCache&) = delete;
+    AnswerCache& operator=(const AnswerCache&) = delete;
+    ~AnswerCache() {
+        for (std::size_t k = count_; k-- > 0;) value_release(answers_[k].value);
+    }
+
+    val* answer(const item* i, std::uint8_t feature, PathMemo* memo) {
+        if (!is_started_) {
+            std::memset(by_feature_, 0xFF, sizeof by_feature_);
+            is_started_ = true;
+        }
+        if (by_feature_[feature] != kNone) return answers_[by_feature_[feature]].value;
+        const char* path = tree_->feature_names[feature];
+        for (std::size_t k = 0; k < count_; ++k) {
+            if (std::strcmp(answers_[k].path, path) == 0) {
+                by_feature_[feature] = static_cast<std::uint16_t>(k);
+                return answers_[k].value;
+            }
+        }
+        val* v = value_share(path_value(i, path, memo));
+        answers_[count_] = {path, v};
+        by_feature_[feature] = static_cast<std::uint16_t>(count_++);
+        return v;
+    }
+
+private:
+    static constexpr std::uint16_t kNone = 0xFFFF;
+    struct Answer {
+        const char* path;
+        val* value;
+    };
+    const cart* tree_;
+    bool is_started_ = false;
+    std::size_t count_ = 0;
+    std::uint16_t by_feature_[256];
+    Answer answers_[256];
+};
 
 }  // namespace
 
 const compiled_regexp* const kTreePatterns[1] = {&dotted_initials_pattern};
 
-val* cart_evaluate(const item* i, const cart* tree) {
-    // The cache is made at the first question, so a tree that is one leaf
-    // allocates nothing. Names are the tree's path texts, which outlive it.
-    features* cache = nullptr;
+val* cart_evaluate(const item* i, const cart* tree) { return cart_evaluate(i, tree, nullptr); }
+
+val* cart_evaluate(const item* i, const cart* tree, PathMemo* memo) {
+    AnswerCache cache(tree);
     const cart_node* node = &tree->nodes[0];
     std::size_t index = 0;
     while (node->op != kLeafOperator) {
-        const char* path = tree->feature_names[node->feature];
-        if (cache == nullptr) {
-            const utterance* u = item_owner_utterance(i);
-            cache = features_new_on(u != nullptr ? u->heap : nullptr);
-        }
-        val* answer = features_get(cache, path);
-        if (answer == nullptr) {
-            answer = path_value(i, path);
-            features_set(cache, path, answer);
-        }
+        const val* answer = cache.answer(i, node->feature, memo);
         index = answer_is_true(node->op, answer, node->value) ? index + 1 : node->no_branch;
         node = &tree->nodes[index];
     }
-    if (cache != nullptr) features_delete(cache);
     return node->value;
 }
 
 std::int16_t zdur_tree_walk(const zdur_cart* model, const item* i) {
+    // The questions of one walk are all asked of the same item.
+    PathMemo memo;
+    return zdur_tree_walk(model, i, &memo);
+}
+
+std::int16_t zdur_tree_walk(const zdur_cart* model, const item* i, PathMemo* memo) {
     std::size_t index = 0;
     while (model->nodes[index].question != kLeafQuestion) {
         const zdur_node& node = model->nodes[index];
-        const ZdurText question = zdur_text(model, node.question);
-        const ZdurText value = zdur_text(model, node.value);
-        const val* answer = path_value(i, question.bytes + (question.bytes[0] != '\0' ? 1 : 0));
+        const ZdurText question(model, node.question);
+        const ZdurText value(model, node.value);
+        const char* q = question.text();
+        const val* answer = path_value(i, q + (q[0] != '\0' ? 1 : 0), memo);
         bool is_true;
-        if (question.bytes[0] == '<') {
-            is_true = static_cast<double>(value_as_float(answer)) < std::strtod(value.bytes, nullptr);
-        } else if (question.bytes[0] == '>') {
-            is_true = static_cast<double>(value_as_float(answer)) > std::strtod(value.bytes, nullptr);
+        if (q[0] == '<') {
+            is_true = static_cast<double>(value_as_float(answer)) < std::strtod(value.text(), nullptr);
+        } else if (q[0] == '>') {
+            is_true = static_cast<double>(value_as_float(answer)) > std::strtod(value.text(), nullptr);
         } else if (value_type(answer) == kTypeInt) {
-            is_true = value_as_int(answer) == static_cast<std::int32_t>(std::strtol(value.bytes, nullptr, 10));
+            is_true = value_as_int(answer) == static_cast<std::int32_t>(std::strtol(value.text(), nullptr, 10));
         } else {
-            is_true = std::strcmp(value_as_string(answer), value.bytes) == 0;
+            is_true = std::strcmp(value_as_string(answer), value.text()) == 0;
         }
         index = is_true ? index + 1 : node.branch;
     }

@@ -10,8 +10,9 @@ namespace {
 
 feature_pair* find_pair(const features* set, const char* name) {
     if (!set || !name) return nullptr;
+    // Names rarely share their first byte, so it is compared before the rest.
     for (feature_pair* p = set->head; p; p = p->next) {
-        if (std::strcmp(p->name, name) == 0) return p;
+        if (p->name[0] == name[0] && std::strcmp(p->name, name) == 0) return p;
     }
     return nullptr;
 }

@@ -64,10 +64,13 @@ const char* phone_feature_string(const phoneset* ps, const char* phone, const ch
     return value_as_string(phone_feature(ps, phone, feature));
 }
 
-phoneset* phoneset_of_item(const item* i) {
+phoneset* phoneset_of_item(const item* i) { return phoneset_of_item(i, nullptr); }
+
+phoneset* phoneset_of_item(const item* i, PathMemo* memo) {
     val* v = item_feature(i, "phoneset");
     if (!v) {
-        if (const language* lang = lang_dat_core_data_of(i)) v = features_get(lang->feats, "phoneset");
+        if (const language* lang = memo ? memo->language_of(i) : lang_dat_core_data_of(i))
+            v = features_get(lang->feats, "phoneset");
     }
     if (!v) {
         if (const utterance* u = item_owner_utterance(i)) v = features_get(u->feats, "phoneset");

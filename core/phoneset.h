@@ -7,6 +7,8 @@
 
 namespace brisela::core {
 
+class PathMemo;  // core/paths.h
+
 // Position of the phone in the record's phone names, or -1. Binary search
 // (unsigned byte order) when the record is sorted, else a linear scan.
 int phone_index(const phoneset* ps, const char* name);
@@ -21,6 +23,8 @@ const char* phone_feature_string(const phoneset* ps, const char* phone, const ch
 // record's, else its utterance's. None found, or a val of another type, is a
 // fatal type error naming "phoneset".
 phoneset* phoneset_of_item(const item* i);
+// The same, the language record found through the memo (none: as above).
+phoneset* phoneset_of_item(const item* i, PathMemo* memo);
 
 // ---- phone-list cells (a none cell fails every test) ----
 inline constexpr int kCellNameMax = 7;  // characters of a phone name, stress digit included

@@ -35,6 +35,11 @@ int regexp_match(const compiled_regexp* pattern, const char* text);
 // A new match state on success (the caller frees it with mem_free), none on failure.
 regexp_match_state* regexp_execute(const compiled_regexp* pattern, const char* text);
 
+// regexp_match on word_pattern and on vowel_pattern, answered by a table of
+// bytes read off their programs (core/pattern_classes.cpp).
+bool matches_word_pattern(const char* text);
+bool matches_vowel_pattern(const char* text);
+
 // The stored programs, by name.
 extern const compiled_regexp time_pattern;
 extern const compiled_regexp date_mdy_pattern;

@@ -1,8 +1,9 @@
 // The backtracking matcher of the stored regular expressions. It walks a
 // compiled program (magic byte, then nodes of opcode, 16-bit big-endian next
 // offset and operand) over a NUL-terminated ISO-8859-15 text. All state of a
-// match lives in one zero-filled match state allocated per call; the program
-// is read-only, so any number of threads may match at once.
+// match lives in one match state (allocated for regexp_execute, on the
+// stack for regexp_match); the program is read-only, so any number of threads
+// may match at once.
 //
 // The matcher keeps its choice points and group boundaries as entries of its
 // own (a few on the stack, the rest on the heap) rather than as recursive
@@ -294,9 +295,8 @@ bool try_at(regexp_match_state* st, const compiled_regexp* pattern, const char* 
     return true;
 }
 
-}  // namespace
-
-regexp_match_state* regexp_execute(const compiled_regexp* pattern, const char* text) {
+// The match into a state of the caller's; false when there is none.
+bool execute_into(const compiled_regexp* pattern, const char* text, regexp_match_state* st) {
     if (pattern == nullptr || text == nullptr || pattern->program == nullptr) regexp_failure("NULL parameter");
     if (pattern->program_size < 1 || pattern->program[0] != kMagic) regexp_failure("corrupted program");
 
@@ -308,10 +308,9 @@ regexp_match_state* regexp_execute(const compiled_regexp* pattern, const char* t
             if (std::strncmp(s, must, must_bytes) == 0) break;
             ++s;
         }
-        if (s == nullptr) return nullptr;
+        if (s == nullptr) return false;
     }
 
-    auto* st = mem_new<regexp_match_state>();
     st->text_start = text;
     bool found = false;
     if (pattern->anchored) {
@@ -325,19 +324,25 @@ regexp_match_state* regexp_execute(const compiled_regexp* pattern, const char* t
             if (found || *s == '\0') break;
         }
     }
-    if (!found) {
+    return found;
+}
+
+}  // namespace
+
+regexp_match_state* regexp_execute(const compiled_regexp* pattern, const char* text) {
+    auto* st = mem_new<regexp_match_state>();
+    if (!execute_into(pattern, text, st)) {
         mem_free(st);
         return nullptr;
     }
     return st;
 }
 
+// A yes or no needs no state of the caller's: it lives here.
 int regexp_match(const compiled_regexp* pattern, const char* text) {
     if (pattern == nullptr) return 0;
-    regexp_match_state* st = regexp_execute(pattern, text);
-    if (st == nullptr) return 0;
-    mem_free(st);
-    return 1;
+    regexp_match_state st{};
+    return execute_into(pattern, text, &st) ? 1 : 0;
 }
 
 }  // namespace brisela::core

@@ -19,7 +19,7 @@ inline unsigned char upper_ascii(unsigned char c) { return (c >= 'a' && c <= 'z'
 int string_in_list(const char* text, const char* const* names) {
     if (text == nullptr || names == nullptr) return 0;
     for (; *names != nullptr; ++names)
-        if (std::strcmp(text, *names) == 0) return 1;
+        if ((*names)[0] == text[0] && std::strcmp(text, *names) == 0) return 1;
     return 0;
 }
 

@@ -17,6 +17,9 @@ namespace {
 
 // Bytes of count records of size bytes; fatal when negative or beyond 32 unsigned bits.
 std::size_t checked_bytes(std::int64_t count, std::int64_t size) {
+    // Small requests, nearly all of them, fit without the division below.
+    if (count > 0 && count <= 0xFFFF && size > 0 && size <= 0xFFFF)
+        return static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
     if (count < 0 || size < 0) fatal_exit();
     if (count == 0) count = 1;
     if (size != 0 && static_cast<std::uint64_t>(count) > 0xFFFFFFFFull / static_cast<std::uint64_t>(size)) {

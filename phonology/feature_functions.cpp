@@ -99,32 +99,32 @@ bool segment_feature_is(const phoneset* ps, const item* seg, const char* feature
 }
 bool segment_is_vowel(const phoneset* ps, const item* seg) { return segment_feature_is(ps, seg, "vc", "+"); }
 
-val* phone_feature_of(item* seg, const char* feature) {
+val* phone_feature_of(item* seg, const char* feature, PathMemo* memo) {
     if (!seg) return nullptr;
-    return segment_phone_feature(phoneset_of_item(seg), seg, feature);
+    return segment_phone_feature(phoneset_of_item(seg, memo), seg, feature);
 }
 
 // ---- syllable structure ----
 
 item* syllable_structure(const item* i) { return item_in(i, "SylStructure"); }
 // The syllable (in "SylStructure") above a segment.
-item* syllable_of_segment(const item* seg) { return item_up(syllable_structure(seg)); }
+item* syllable_of_segment(const item* seg, PathMemo* memo) { return item_up(syllable_structure(seg), memo); }
 
 // Onset: the syllable's segments from the first forwards, up to its first vowel.
-bool onset_has_ctype(const item* syl, const item* asker, const char* ctype) {
+bool onset_has_ctype(const item* syl, const item* asker, const char* ctype, PathMemo* memo) {
     const item* seg = item_down(syl);
     if (!seg) return false;
-    const phoneset* ps = phoneset_of_item(asker);
+    const phoneset* ps = phoneset_of_item(asker, memo);
     for (; seg && !segment_is_vowel(ps, seg); seg = item_following(seg))
         if (segment_feature_is(ps, seg, "ctype", ctype)) return true;
     return false;
 }
 
 // Coda: the syllable's segments from the last backwards, down to its last vowel.
-bool coda_has_ctype(const item* syl, const item* asker, const char* ctype) {
+bool coda_has_ctype(const item* syl, const item* asker, const char* ctype, PathMemo* memo) {
     const item* seg = item_down_last(syl);
     if (!seg) return false;
-    const phoneset* ps = phoneset_of_item(asker);
+    const phoneset* ps = phoneset_of_item(asker, memo);
     for (; seg && !segment_is_vowel(ps, seg); seg = item_preceding(seg))
         if (segment_feature_is(ps, seg, "ctype", ctype)) return true;
     return false;
@@ -188,16 +188,29 @@ int syllables_before_hit(const item* i, bool forwards, bool (*test)(const item*)
 
 extern "C" {
 
+// A function that finds the phone set or the language record, or evaluates a
+// path, has a form that takes the memo of the evaluation asking it
+// (kMemoFeatures below); its entry point, which a host calls, passes none.
+
 // ---- 1-8, 57: phone features of a segment's raw name ----
-static val* ph_vc(item* i) { return phone_feature_of(i, "vc"); }
-static val* ph_vlng(item* i) { return phone_feature_of(i, "vlng"); }
-static val* ph_vheight(item* i) { return phone_feature_of(i, "vheight"); }
-static val* ph_vfront(item* i) { return phone_feature_of(i, "vfront"); }
-static val* ph_vrnd(item* i) { return phone_feature_of(i, "vrnd"); }
-static val* ph_ctype(item* i) { return phone_feature_of(i, "ctype"); }
-static val* ph_cplace(item* i) { return phone_feature_of(i, "cplace"); }
-static val* ph_cvox(item* i) { return phone_feature_of(i, "cvox"); }
-val* ph_vcar(item* i) { return phone_feature_of(i, "vcar"); }
+static val* ph_vc_in(item* i, PathMemo* m) { return phone_feature_of(i, "vc", m); }
+static val* ph_vlng_in(item* i, PathMemo* m) { return phone_feature_of(i, "vlng", m); }
+static val* ph_vheight_in(item* i, PathMemo* m) { return phone_feature_of(i, "vheight", m); }
+static val* ph_vfront_in(item* i, PathMemo* m) { return phone_feature_of(i, "vfront", m); }
+static val* ph_vrnd_in(item* i, PathMemo* m) { return phone_feature_of(i, "vrnd", m); }
+static val* ph_ctype_in(item* i, PathMemo* m) { return phone_feature_of(i, "ctype", m); }
+static val* ph_cplace_in(item* i, PathMemo* m) { return phone_feature_of(i, "cplace", m); }
+static val* ph_cvox_in(item* i, PathMemo* m) { return phone_feature_of(i, "cvox", m); }
+static val* ph_vcar_in(item* i, PathMemo* m) { return phone_feature_of(i, "vcar", m); }
+static val* ph_vc(item* i) { return ph_vc_in(i, nullptr); }
+static val* ph_vlng(item* i) { return ph_vlng_in(i, nullptr); }
+static val* ph_vheight(item* i) { return ph_vheight_in(i, nullptr); }
+static val* ph_vfront(item* i) { return ph_vfront_in(i, nullptr); }
+static val* ph_vrnd(item* i) { return ph_vrnd_in(i, nullptr); }
+static val* ph_ctype(item* i) { return ph_ctype_in(i, nullptr); }
+static val* ph_cplace(item* i) { return ph_cplace_in(i, nullptr); }
+static val* ph_cvox(item* i) { return ph_cvox_in(i, nullptr); }
+val* ph_vcar(item* i) { return ph_vcar_in(i, nullptr); }
 
 // ---- 9-11: words ----
 static val* word_num_syls(item* i) { return count_value(count_daughters(syllable_structure(i))); }
@@ -205,12 +218,13 @@ static val* word_num_syls(item* i) { return count_value(count_daughters(syllable
 static val* word_break(item* i) { return word_break_of(i); }
 
 // The token's "punc" val for the token's last word (held by the token).
-static val* word_punc(item* i) {
+static val* word_punc_in(item* i, PathMemo* m) {
     const item* in_token = item_in(i, "Token");
     if (!in_token) return value_default_zero();
     if (item_following(in_token)) return &kEmpty;
-    return path_value(item_up(in_token), "punc");
+    return path_value(item_up(in_token, m), "punc", m);
 }
+static val* word_punc(item* i) { return word_punc_in(i, nullptr); }
 
 // ---- 12-19: syllables counted within the phrase and the punctuation phrase ----
 static val* ssyl_in(item* i) { return phrase_syllable_count(i, kPhraseFirstSyl, false, is_stressed); }
@@ -230,23 +244,25 @@ static val* syl_break(item* i) {
     return word ? word_break_of(word) : const_string_value(1);
 }
 
-static val* syl_onsetsize(item* i) {
+static val* syl_onsetsize_in(item* i, PathMemo* m) {
     const item* seg = item_down(syllable_structure(i));
     if (!seg) return count_value(0);
-    const phoneset* ps = phoneset_of_item(i);
+    const phoneset* ps = phoneset_of_item(i, m);
     int n = 0;
     for (; seg && !segment_is_vowel(ps, seg) && n < kCountCap; seg = item_following(seg)) ++n;
     return count_value(n);
 }
+static val* syl_onsetsize(item* i) { return syl_onsetsize_in(i, nullptr); }
 
-static val* syl_codasize(item* i) {
+static val* syl_codasize_in(item* i, PathMemo* m) {
     const item* seg = item_down_last(syllable_structure(i));
     if (!seg) return count_value(0);
-    const phoneset* ps = phoneset_of_item(i);
+    const phoneset* ps = phoneset_of_item(i, m);
     int n = 0;
     for (; seg && !segment_is_vowel(ps, seg) && n < kCountCap; seg = item_preceding(seg)) ++n;
     return count_value(n);
 }
+static val* syl_codasize(item* i) { return syl_codasize_in(i, nullptr); }
 
 static val* accented(item* i) { return yes_no(is_accented(i)); }
 
@@ -256,31 +272,52 @@ static val* asyl_in(item* i) { return phrase_syllable_count(i, kPhraseFirstSyl, 
 static val* asyl_out(item* i) { return phrase_syllable_count(i, kPhraseLastSyl, true, is_accented); }
 
 // ---- 26-35: a segment's place in its syllable ----
-static val* seg_coda_fric(item* i) { return yes_no(coda_has_ctype(syllable_of_segment(i), i, "f")); }
-static val* seg_onset_fric(item* i) { return yes_no(onset_has_ctype(syllable_of_segment(i), i, "f")); }
-// Ctype "s" belongs to no phone of this set: the two stop questions answer "0".
-static val* seg_coda_stop(item* i) { return yes_no(coda_has_ctype(syllable_of_segment(i), i, "s")); }
-static val* seg_onset_stop(item* i) { return yes_no(onset_has_ctype(syllable_of_segment(i), i, "s")); }
-static val* seg_coda_nasal(item* i) { return yes_no(coda_has_ctype(syllable_of_segment(i), i, "n")); }
-static val* seg_onset_nasal(item* i) { return yes_no(onset_has_ctype(syllable_of_segment(i), i, "n")); }
-// The glide questions answer for rhotics, then laterals.
-static val* seg_coda_glide(item* i) {
-    const item* syl = syllable_of_segment(i);
-    return yes_no(coda_has_ctype(syl, i, "r") || coda_has_ctype(syl, i, "l"));
+static val* seg_coda_fric_in(item* i, PathMemo* m) {
+    return yes_no(coda_has_ctype(syllable_of_segment(i, m), i, "f", m));
 }
-static val* seg_onset_glide(item* i) {
-    const item* syl = syllable_of_segment(i);
-    return yes_no(onset_has_ctype(syl, i, "r") || onset_has_ctype(syl, i, "l"));
+static val* seg_onset_fric_in(item* i, PathMemo* m) {
+    return yes_no(onset_has_ctype(syllable_of_segment(i, m), i, "f", m));
+}
+// Ctype "s" belongs to no phone of this set: the two stop questions answer "0".
+static val* seg_coda_stop_in(item* i, PathMemo* m) {
+    return yes_no(coda_has_ctype(syllable_of_segment(i, m), i, "s", m));
+}
+static val* seg_onset_stop_in(item* i, PathMemo* m) {
+    return yes_no(onset_has_ctype(syllable_of_segment(i, m), i, "s", m));
+}
+static val* seg_coda_nasal_in(item* i, PathMemo* m) {
+    return yes_no(coda_has_ctype(syllable_of_segment(i, m), i, "n", m));
+}
+static val* seg_onset_nasal_in(item* i, PathMemo* m) {
+    return yes_no(onset_has_ctype(syllable_of_segment(i, m), i, "n", m));
+}
+// The glide questions answer for rhotics, then laterals.
+static val* seg_coda_glide_in(item* i, PathMemo* m) {
+    const item* syl = syllable_of_segment(i, m);
+    return yes_no(coda_has_ctype(syl, i, "r", m) || coda_has_ctype(syl, i, "l", m));
+}
+static val* seg_onset_glide_in(item* i, PathMemo* m) {
+    const item* syl = syllable_of_segment(i, m);
+    return yes_no(onset_has_ctype(syl, i, "r", m) || onset_has_ctype(syl, i, "l", m));
 }
 
-static val* seg_onsetcoda(item* i) {
+static val* seg_onsetcoda_in(item* i, PathMemo* m) {
     const item* s = syllable_structure(i);
     if (!s) return &kCoda;
-    const phoneset* ps = phoneset_of_item(i);
+    const phoneset* ps = phoneset_of_item(i, m);
     for (const item* p = item_following(s); p; p = item_following(p))
         if (segment_is_vowel(ps, p)) return &kOnset;
     return &kCoda;
 }
+static val* seg_coda_fric(item* i) { return seg_coda_fric_in(i, nullptr); }
+static val* seg_onset_fric(item* i) { return seg_onset_fric_in(i, nullptr); }
+static val* seg_coda_stop(item* i) { return seg_coda_stop_in(i, nullptr); }
+static val* seg_onset_stop(item* i) { return seg_onset_stop_in(i, nullptr); }
+static val* seg_coda_nasal(item* i) { return seg_coda_nasal_in(i, nullptr); }
+static val* seg_onset_nasal(item* i) { return seg_onset_nasal_in(i, nullptr); }
+static val* seg_coda_glide(item* i) { return seg_coda_glide_in(i, nullptr); }
+static val* seg_onset_glide(item* i) { return seg_onset_glide_in(i, nullptr); }
+static val* seg_onsetcoda(item* i) { return seg_onsetcoda_in(i, nullptr); }
 
 static val* pos_in_syl(item* i) { return count_value(count_preceding(syllable_structure(i))); }
 
@@ -312,14 +349,15 @@ static val* syl_final(item* i) {
 }
 
 // The "name" val of the syllable's first vowel, held by that segment.
-static val* syl_vowel(item* i) {
+static val* syl_vowel_in(item* i, PathMemo* m) {
     const item* seg = item_down(syllable_structure(i));
     if (!seg) return value_default_zero();
-    const phoneset* ps = phoneset_of_item(i);
+    const phoneset* ps = phoneset_of_item(i, m);
     for (; seg; seg = item_following(seg))
         if (segment_is_vowel(ps, seg)) return item_feature(seg, "name");
     return value_default_zero();
 }
+static val* syl_vowel(item* i) { return syl_vowel_in(i, nullptr); }
 
 // The difference of two times is no constant and lives nowhere, so it is kept
 // on the segment itself under the question's own name: the function shadows
@@ -381,14 +419,15 @@ static val* ssyl_to(item* i) {
 }
 
 // The stored val of the language's, else the utterance's, "language_code".
-static val* language_code(item* i) {
+static val* language_code_in(item* i, PathMemo* m) {
     val* v = nullptr;
-    if (const language* lang = lang_dat_core_data_of(i)) v = features_get(lang->feats, "language_code");
+    if (const language* lang = m ? m->language_of(i) : lang_dat_core_data_of(i)) v = features_get(lang->feats, "language_code");
     if (!v) {
         if (const utterance* u = item_owner_utterance(i)) v = features_get(u->feats, "language_code");
     }
     return v ? v : value_default_zero();
 }
+static val* language_code(item* i) { return language_code_in(i, nullptr); }
 
 }  // extern "C"
 
@@ -459,7 +498,36 @@ constexpr FeatureFunctionRow kFeatureFunctions[] = {
 };
 static_assert(std::size(kFeatureFunctions) == 55);
 
+// The functions above that take a memo, beside their entry points.
+constexpr MemoFeature kMemoFeatures[] = {
+    {ph_vc, ph_vc_in},
+    {ph_vlng, ph_vlng_in},
+    {ph_vheight, ph_vheight_in},
+    {ph_vfront, ph_vfront_in},
+    {ph_vrnd, ph_vrnd_in},
+    {ph_ctype, ph_ctype_in},
+    {ph_cplace, ph_cplace_in},
+    {ph_cvox, ph_cvox_in},
+    {ph_vcar, ph_vcar_in},
+    {word_punc, word_punc_in},
+    {syl_onsetsize, syl_onsetsize_in},
+    {syl_codasize, syl_codasize_in},
+    {seg_coda_fric, seg_coda_fric_in},
+    {seg_onset_fric, seg_onset_fric_in},
+    {seg_coda_stop, seg_coda_stop_in},
+    {seg_onset_stop, seg_onset_stop_in},
+    {seg_coda_nasal, seg_coda_nasal_in},
+    {seg_onset_nasal, seg_onset_nasal_in},
+    {seg_coda_glide, seg_coda_glide_in},
+    {seg_onset_glide, seg_onset_glide_in},
+    {seg_onsetcoda, seg_onsetcoda_in},
+    {syl_vowel, syl_vowel_in},
+    {language_code, language_code_in},
+};
+
 }  // namespace
+
+MemoFeatures memo_feature_functions() { return {kMemoFeatures, std::size(kMemoFeatures)}; }
 
 void register_language_feature_functions(features* ffuncs) {
     for (const FeatureFunctionRow& row : kFeatureFunctions) features_set_ffunc(ffuncs, row.name, row.fn);

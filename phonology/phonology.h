@@ -6,6 +6,7 @@
 #include "boundary/language.h"
 #include "boundary/utterance.h"
 #include "boundary/pronunciation.h"
+#include "core/paths.h"
 
 namespace brisela::phonology {
 
@@ -14,6 +15,9 @@ const phoneset* spanish_phoneset();
 
 // Registers the language's feature functions in a feature-function set, in table order.
 void register_language_feature_functions(features* ffuncs);
+// The feature functions that take a path memo (core/paths.h), for the memo
+// of a call that evaluates many paths.
+core::MemoFeatures memo_feature_functions();
 
 extern "C" {
 val* gpos(item* word);     // word class
@@ -53,7 +57,10 @@ int spanish_syllable_break(const phoneset* ps, const val* cell);  // 1 break aft
 int syllables_from_end(const char* spelling, int syllable_count);
 val* assign_word_stress(const phoneset* ps, const char* word, val* list);
 
-// Spelling to a syllabified, stressed phone list by the letter-to-sound rules.
+// Spelling to a syllabified, stressed phone list by the letter-to-sound rules:
+// the plain steps one after the other, and the hand-tuned form that gives the
+// same list (debug builds check it on every word).
+val* pronounce_spelling_plain(const char* name);
 val* pronounce_spelling(const char* name);
 
 // ---- X-SAMPA ----
@@ -78,6 +85,10 @@ void postlex_consonants(utterance* u);
 void postlex_s_voicing(utterance* u);
 void postlex_conjunctions(utterance* u);
 void postlex_titles(utterance* u);
+// The same with the memo of the whole post-lexical call.
+void postlex_consonants(utterance* u, core::PathMemo* memo);
+void postlex_s_voicing(utterance* u, core::PathMemo* memo);
+void postlex_titles(utterance* u, core::PathMemo* memo);
 
 extern "C" {
 val* wordtosegments_func(item* word);              // itemfunc

@@ -25,8 +25,8 @@ bool is_one_of(const char* name, std::initializer_list<const char*> names) {
     return false;
 }
 
-bool path_is(const item* i, const char* path, const char* text) {
-    val* v = path_value(i, path);
+bool path_is(const item* i, const char* path, const char* text, PathMemo* memo) {
+    val* v = path_value(i, path, memo);
     return value_type(v) == kTypeString && std::strcmp(value_as_string(v), text) == 0;
 }
 
@@ -43,17 +43,32 @@ item* first_of(utterance* u, const char* relation_name) {
 
 // Whether the segment ends its word: no later segment in its syllable and no
 // later syllable in the word (a segment outside "SylStructure" counts as last).
-bool is_word_final(const item* seg) {
+bool is_word_final(const item* seg, PathMemo* memo) {
     const item* s = item_in(seg, "SylStructure");
     if (!s) return true;
     if (item_following(s)) return false;
-    const item* syllable = item_up(s);
+    const item* syllable = item_up(s, memo);
     return !(syllable && item_following(syllable));
 }
 
 }  // namespace
 
+// The passes rename segments and set stress but relink nothing, so that one
+// path memo serves a whole pass, or the whole call.
 void postlex_consonants(utterance* u) {
+    PathMemo memo(memo_feature_functions());
+    postlex_consonants(u, &memo);
+}
+void postlex_s_voicing(utterance* u) {
+    PathMemo memo(memo_feature_functions());
+    postlex_s_voicing(u, &memo);
+}
+void postlex_titles(utterance* u) {
+    PathMemo memo(memo_feature_functions());
+    postlex_titles(u, &memo);
+}
+
+void postlex_consonants(utterance* u, PathMemo* memo) {
     for (item* s = first_of(u, "Segment"); s; s = item_following(s)) {
         item* n = item_following(s);
         if (!n) break;
@@ -66,7 +81,8 @@ void postlex_consonants(utterance* u) {
             rename(s, "n");
         }
 
-        if (std::strcmp(name_of(n), "ng") == 0 && !path_is(s, "ph_vc", "+") && !path_is(s, "ph_ctype", "g"))
+        if (std::strcmp(name_of(n), "ng") == 0 && !path_is(s, "ph_vc", "+", memo) &&
+            !path_is(s, "ph_ctype", "g", memo))
             rename(n, "n");
 
         if (std::strcmp(name_of(n), "b") == 0 && !is_one_of(name_of(s), {"pau", "m"})) {
@@ -89,15 +105,15 @@ void postlex_consonants(utterance* u) {
     }
 }
 
-void postlex_s_voicing(utterance* u) {
+void postlex_s_voicing(utterance* u, PathMemo* memo) {
     for (item* s = first_of(u, "Segment"); s; s = item_following(s)) {
         item* n = item_following(s);
         if (!n) break;
         if (std::strcmp(name_of(s), "s") != 0) continue;
-        bool voiced_next = path_is(n, "ph_cvox", "+");
-        if (is_word_final(s)) {
+        bool voiced_next = path_is(n, "ph_cvox", "+", memo);
+        if (is_word_final(s, memo)) {
             if (voiced_next) rename(s, "z");
-        } else if (path_is(s, "p.ph_vc", "+") && voiced_next && !path_is(n, "ph_ctype", "g")) {
+        } else if (path_is(s, "p.ph_vc", "+", memo) && voiced_next && !path_is(n, "ph_ctype", "g", memo)) {
             rename(s, "z");
         }
     }
@@ -117,13 +133,13 @@ void postlex_conjunctions(utterance* u) {
     }
 }
 
-void postlex_titles(utterance* u) {
+void postlex_titles(utterance* u, PathMemo* memo) {
     for (item* w = first_of(u, "Word"); w; w = item_following(w)) {
         item* in_phrase = item_in(w, "Phrase");
         if (!in_phrase) continue;
         const char* name = name_of(in_phrase);
         if (std::strcmp(name, "don") != 0 && std::strcmp(name, "san") != 0) continue;
-        if (!path_is(in_phrase, "n.gpos", "content")) continue;
+        if (!path_is(in_phrase, "n.gpos", "content", memo)) continue;
         for (item* syl = item_down(item_in(w, "SylStructure")); syl; syl = item_following(syl))
             item_feature_set_int(syl, "stress", 0);
     }
@@ -131,10 +147,11 @@ void postlex_titles(utterance* u) {
 
 extern "C" utterance* postlex_func(utterance* u) {
     if (!u) return u;
-    postlex_consonants(u);
-    postlex_s_voicing(u);
+    PathMemo memo(memo_feature_functions());
+    postlex_consonants(u, &memo);
+    postlex_s_voicing(u, &memo);
     postlex_conjunctions(u);
-    postlex_titles(u);
+    postlex_titles(u, &memo);
     return u;
 }
 

@@ -16,6 +16,8 @@ need=(g++ gcc-multilib g++-multilib cmake ninja-build googletest libbenchmark-de
 need+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 nlohmann-json3-dev)
 # The tools' WAV files (libsndfile, both widths) and the JSON of brisela say (nlohmann-json).
 need+=(libsndfile1-dev libsndfile1-dev:i386 nlohmann-json3-dev)
+# The recorded front-end outputs of tests/recorded/ are gzip-compressed (zlib, both widths).
+need+=(zlib1g-dev zlib1g-dev:i386)
 # node and npm produce test material with the reference speech codec package.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then need+=(nodejs npm); fi
 missing=()

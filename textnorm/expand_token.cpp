@@ -257,10 +257,9 @@ void append_expansion(WordList& out, item* token, const char* text) {
             continue;
         }
         const bool may_be_word = n > 1 && (!rests || rests->is_word_bytes_only_from(text));
-        if ((n > 1 && (rests ? matches_rest(word_pattern, text, may_be_word)
-                             : regexp_match(&word_pattern, text) == 1)) ||
+        if ((n > 1 && (rests ? matches_rest(word_pattern, text, may_be_word) : matches_word_pattern(text))) ||
             is_one_letter_word(text)) {
-            if (regexp_match(&vowel_pattern, text) == 1) {
+            if (matches_vowel_pattern(text)) {
                 out.add_list(value_pair(value_adopt_string(fold_accents(text)), nullptr));
             } else {
                 append_spelling(out, text, n);

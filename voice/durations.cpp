@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "phonology/phonology.h"
 #include "voice/voice.h"
 
 namespace brisela::vox {
@@ -29,14 +30,15 @@ float clamp_edge(float seconds) {
     return seconds;
 }
 
-const char* segment_name(const item* segment) { return path_string(segment, "name"); }
+const char* segment_name(const item* segment, PathMemo* memo) { return path_string(segment, "name", memo); }
 
 // The first statistics entry for `name`, or the first entry of the table.
 // Scanning stops at the terminator; a table that holds only the terminator
 // answers it (zero mean and deviation).
 const zdur_stat* find_zdur_stat(const zdur_cart* model, const char* name) {
     for (const zdur_stat* s = model->stats; s->name_index != 255; ++s) {
-        if (std::strcmp(model->strings[s->name_index], name) == 0) return s;
+        const char* entry = model->strings[s->name_index];
+        if (entry[0] == name[0] && std::strcmp(entry, name) == 0) return s;
     }
     return model->stats;
 }
@@ -51,8 +53,8 @@ const dur_stat* find_dur_stat(dur_stat* const* stats, const char* name) {
 
 // Length of a pause that is not the first segment, from the break that ends
 // the previous segment's phrase.
-float pause_after_break(utterance* u, const item* pause, const item* previous) {
-    const char* brk = path_string(previous, "R:SylStructure.parent.parent.R:Phrase.parent.name");
+float pause_after_break(utterance* u, const item* pause, const item* previous, PathMemo* memo) {
+    const char* brk = path_string(previous, "R:SylStructure.parent.parent.R:Phrase.parent.name", memo);
     if (std::strcmp(brk, "BB") == 0) {
         float d = bb_pause_len(u);
         if (item_following(pause)) d = to_single(d + kPauseFollowedExtra);
@@ -62,8 +64,8 @@ float pause_after_break(utterance* u, const item* pause, const item* previous) {
     val* model = features_get(u->feats, "break_dur_model");
     val* tree = features_get(u->feats, "break_dur_cart");
     if (model && value_type(model) == kTypeInt && value_as_int(model) == 1 && tree) {
-        const item* word = path_item(pause, "p.R:SylStructure.parent.parent.R:Word");
-        return value_as_float(cart_evaluate(word, value_as_cart(tree)));
+        const item* word = path_item(pause, "p.R:SylStructure.parent.parent.R:Word", memo);
+        return value_as_float(cart_evaluate(word, value_as_cart(tree), memo));
     }
     return kPauseOtherBreak;
 }
@@ -77,8 +79,13 @@ float bb_pause_len(utterance* u) {
 }
 
 std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment) {
-    const zdur_stat* s = find_zdur_stat(model, segment_name(segment));
-    std::int32_t z = zdur_tree_walk(model, segment);
+    PathMemo memo;
+    return zdur_segment_ms(model, segment, &memo);
+}
+
+std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment, PathMemo* memo) {
+    const zdur_stat* s = find_zdur_stat(model, segment_name(segment, memo));
+    std::int32_t z = zdur_tree_walk(model, segment, memo);
     std::int32_t r = z > 0 ? 500 : -500;
     // Integer division truncates toward zero: the scaled deviation is rounded half away from zero.
     return s->mean_ms + (s->stddev_ms * z + r) / 1000;
@@ -96,22 +103,25 @@ extern "C" utterance* duration_func(utterance* u) {
     }
 
     relation* segments = utterance_relation_named(u, "Segment");
+    // Every path of the call goes through one memo: the call writes "end"
+    // features and relinks nothing. The language's feature functions take it.
+    PathMemo memo(phonology::memo_feature_functions());
     float total = 0.0f;
     for (item* s = segments->head; s; s = item_following(s)) {
         float d;
-        const char* name = segment_name(s);
+        const char* name = segment_name(s, &memo);
         if (std::strcmp(name, "pau") == 0) {
             if (item* previous = item_preceding(s)) {
-                d = pause_after_break(u, s, previous);
+                d = pause_after_break(u, s, previous, &memo);
             } else {
                 d = clamp_edge(features_get_float_or(u->feats, "pause_start_len", kPauseEdgeDefault));
             }
         } else if (model) {
-            auto ms = static_cast<std::int16_t>(zdur_segment_ms(model, s));
+            auto ms = static_cast<std::int16_t>(zdur_segment_ms(model, s, &memo));
             d = to_single(static_cast<float>(ms) / kMillisecondsPerSecond);
         } else {
             const dur_stat* st = find_dur_stat(stats, name);
-            float z = value_as_float(cart_evaluate(s, tree));
+            float z = value_as_float(cart_evaluate(s, tree, &memo));
             // An empty statistics array times every segment as 0 s.
             d = st ? to_single(to_single(z * st->stddev) + st->mean) : 0.0f;
         }

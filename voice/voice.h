@@ -7,6 +7,10 @@
 #include "boundary/voxdb.h"
 #include "voice/editions.h"
 
+namespace brisela::core {
+class PathMemo;  // core/paths.h
+}
+
 namespace brisela::vox {
 
 // ---- voice database file ----
@@ -44,6 +48,8 @@ int diphone_cost(const segment_desc& a1, const segment_desc& a2, const segment_d
 extern "C" utterance* duration_func(utterance* u);
 // A segment's duration in milliseconds from a compact model (mean + rounded deviation x z / 1000).
 std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment);
+// The same, the paths evaluated through the caller's memo.
+std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment, core::PathMemo* memo);
 // Length in seconds of a pause after a "BB" break, before the extra when speech follows.
 float bb_pause_len(utterance* u);
 // The voice's built-in compact duration model, stored as "zdur_cart".

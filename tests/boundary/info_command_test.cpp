@@ -131,13 +131,42 @@ TEST(InfoCommand, UnusableDatabaseExitsWithStatus1AndTheLoadersMessage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "**Error: cannot open or incorrect file `" + missing + "'\n");
 
-    // A database of another edition: no message, still status 1.
+    // A database of another edition or name: the loader is silent by design,
+    // so the command says what it found and what the voice accepts (it used
+    // to exit 1 with no message at all).
+    struct Refused {
+        const char* id;
+        const char* name;
+        std::uint32_t identity;
+        const char* expected;  // the whole message after the path
+        const char* note;
+    };
+    const Refused cases[] = {
+        {"refused.1", "vox_es_brisela", 7u, ": its identity is 7, the voice takes 1461204773 or 1506418391",
+         "another identity"},
+        {"refused.2", "vox_en_other", 1461204773u,
+         ": its database name is \"vox_en_other\", the voice takes \"vox_es_brisela\" (or that name followed by '_'"
+         " and more)",
+         "another name"},
+    };
+    for (const Refused& c : cases) {
+        tools::VoxdbPlan plan = tools::minimal_voice_plan(c.name, c.identity, {"pau-a", "a-pau"});
+        std::string path = dir.path() + "/" + c.id + "22v";
+        ASSERT_TRUE(tools::write_voxdb_file(path, plan));
+        RunResult other = run_brisela("info --voice " + testhost::quote_argument(path));
+        EXPECT_EQ(other.status, 1) << c.id << ": " << c.note;
+        EXPECT_EQ(other.err, "brisela info: the voice refuses " + path + c.expected + "\n") << c.id << ": " << c.note;
+    }
+    // In a directory, the file of the expected layout and what it holds.
     tools::VoxdbPlan plan = tools::minimal_voice_plan("vox_es_brisela", 7u, {"pau-a", "a-pau"});
-    std::string path = dir.path() + "/other22v";
-    ASSERT_TRUE(tools::write_voxdb_file(path, plan));
-    RunResult other = run_brisela("info --voice " + testhost::quote_argument(path));
-    EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "");
+    const std::string file = dir.path() + "/voices/vox_es_brisela/1461204773/vox_es_brisela22v";
+    ASSERT_TRUE(tools::write_voxdb_file(file, plan));
+    RunResult in_dir = run_brisela("info --voice " + testhost::quote_argument(dir.path() + "/voices"));
+    EXPECT_EQ(in_dir.status, 1);
+    EXPECT_NE(in_dir.err.find("the voice refuses " + file + ": its identity is 7"), std::string::npos) << in_dir.err;
+    EXPECT_NE(in_dir.err.find("a voice directory DIR holds DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v"),
+              std::string::npos)
+        << in_dir.err;
 }
 
 }  // namespace

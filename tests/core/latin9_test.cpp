@@ -45,5 +45,45 @@ TEST(Latin9, CharactersWithoutALatin9ByteBecomeQuestionMarks) {
     EXPECT_EQ(utf8_to_latin9("\xC0\xAF"), "??");       // overlong form
 }
 
+// The checked conversion of the text commands: the first fault with its byte
+// offset, or with replacing a space per fault, counted; never a question mark.
+struct CheckedCase {
+    const char* id;
+    std::string input;
+    bool is_latin9;
+    bool is_replacing;
+    bool is_ok;
+    std::string latin9;  // when ok
+    std::string error;   // when not
+    std::size_t replaced;
+    const char* note;
+};
+
+const CheckedCase kChecked[] = {
+    {"checked.1", "ni\xC3\xB1o", false, false, true, "ni\xF1o", "", 0, "valid UTF-8"},
+    {"checked.2", "hola \xFF", false, false, false, "", "invalid UTF-8 at byte 5", 0, "a stray byte"},
+    {"checked.3", "ab\xE2\x80\x9C", false, false, false, "", "the character U+201C at byte 2 has no ISO-8859-15 byte", 0,
+     "a quotation mark Latin-9 lacks: was read aloud as a question mark"},
+    {"checked.4", "a\xC2\xA4", false, false, false, "", "the character U+00A4 at byte 1 has no ISO-8859-15 byte", 0,
+     "the Latin-1 sign Latin-9 replaced"},
+    {"checked.5", "a\xFF" "b\xE2\x80\x9C" "c", false, true, true, "a b c", "", 2, "replaced: a space per fault"},
+    {"checked.6", "\xC0\xAF", false, true, true, "  ", "", 2, "an overlong form: a space per byte"},
+    {"checked.7", "ni\xF1o", true, false, true, "ni\xF1o", "", 0, "Latin-9 bytes as they are"},
+    {"checked.8", std::string("a\0b", 3), true, false, false, "", "a NUL byte at byte 1", 0, "NUL would cut the text"},
+    {"checked.9", std::string("a\0b", 3), false, true, true, "a b", "", 1, "NUL replaced"},
+    {"checked.10", "\xC3", false, false, false, "", "invalid UTF-8 at byte 0", 0, "cut at the end"},
+};
+
+TEST(Latin9, CheckedConversionReportsTheFirstFault) {
+    for (const CheckedCase& c : kChecked) {
+        const Latin9Conversion r = to_latin9_checked(c.input, c.is_latin9, c.is_replacing);
+        EXPECT_EQ(r.is_ok, c.is_ok) << c.id << " " << c.note;
+        if (c.is_ok) EXPECT_EQ(r.latin9, c.latin9) << c.id << " " << c.note;
+        else EXPECT_EQ(r.error, c.error) << c.id << " " << c.note;
+        EXPECT_EQ(r.replaced_count, c.replaced) << c.id;
+        EXPECT_EQ(r.latin9.find('?'), std::string::npos) << c.id << ": no question mark stands for a fault";
+    }
+}
+
 }  // namespace
 }  // namespace brisela::tools

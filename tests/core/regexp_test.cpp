@@ -422,11 +422,17 @@ TEST(Regexp, UnanchoredProgramsSearchLeftToRight) {
     EXPECT_EQ(regexp_match(&anchored, "ba"), 1);
 }
 
-TEST(Regexp, OneAllocationPerMatch) {
+// A yes-or-no match keeps its state on the stack; regexp_execute allocates
+// the one state it hands back (freed again when there is no match).
+TEST(Regexp, OnlyAReturnedStateIsAllocated) {
     for (const StoredPattern& s : kStoredPatterns) {
-        const std::uint64_t before = testhost::allocation_count();
+        std::uint64_t before = testhost::allocation_count();
         regexp_match(s.pattern, "1.234,56");
+        EXPECT_EQ(testhost::allocation_count() - before, 0u) << s.name;
+        before = testhost::allocation_count();
+        regexp_match_state* st = regexp_execute(s.pattern, "1.234,56");
         EXPECT_EQ(testhost::allocation_count() - before, 1u) << s.name;
+        mem_free(st);
     }
 }
 

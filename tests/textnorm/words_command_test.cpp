@@ -3,6 +3,8 @@
 // Skipped when the command has not been built beside the tests.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,19 +60,35 @@ TEST_F(WordsCommand, LanguageAndSayAs) {
     EXPECT_EQ(r.out, "A\xC3\xB1o \xE2\x86\x92 a may\xC3\xBAscula e\xC3\xB1" "e min\xC3\xBAscula o min\xC3\xBAscula\n");
 }
 
+// The JSON is an object of tokens, each feature {"name", "type", "value"} in
+// set order (it was an array of tokens with the features as an object of
+// values; the commands share one schema now).
 TEST_F(WordsCommand, JsonShowsFeaturesAfterTheCall) {
     CommandResult r = run_words({"--json", "Sr. bien?^"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("{\"token\": \"Sr\", \"words\": [\"se\xC3\xB1or\"], \"features\": {"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"punc\": \"\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"endtone\": \"H\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"name\": \"bien\""), std::string::npos) << r.out;
+    const nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << r.out;
+    const nlohmann::json& tokens = doc["tokens"];
+    ASSERT_EQ(tokens.size(), 2u) << r.out;
+    EXPECT_EQ(tokens[0]["name"], "Sr");
+    EXPECT_EQ(tokens[0]["words"], nlohmann::json::array({"se\xC3\xB1or"}));
+    auto feature = [](const nlohmann::json& token, const std::string& name) {
+        for (const nlohmann::json& f : token["features"])
+            if (f["name"] == name) return f;
+        return nlohmann::json();
+    };
+    EXPECT_EQ(feature(tokens[0], "punc"), nlohmann::json({{"name", "punc"}, {"type", "string"}, {"value", ""}}))
+        << "the abbreviation's period is taken from its punctuation";
+    EXPECT_EQ(feature(tokens[1], "endtone")["value"], "H");
+    EXPECT_EQ(feature(tokens[1], "name")["value"], "bien");
+    EXPECT_EQ(feature(tokens[1], "lang_dat_core_data")["value"], nullptr) << "an object has no JSON value";
 }
 
 TEST_F(WordsCommand, BadUsage) {
     EXPECT_EQ(run_words({}).status, 2);
     EXPECT_EQ(run_words({"--lang", "fr-FR", "hola"}).status, 2);
     EXPECT_EQ(run_words({"--format", "glyphs", "hola"}).status, 2) << "a format needs a say-as kind";
+    EXPECT_EQ(run_words({"--bogus", "hola"}).status, 2) << "an unknown option is an error, never text";
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(RecordedVoice, BuiltFromLabelledWavsAndSpokenWithoutJoinsBetweenRecordings)
     const nlohmann::json& units = doc["sentences"][0]["units"];
     ASSERT_EQ(units.size(), 4u);  // pau-o o-l l-a a-pau
     for (const nlohmann::json& u : units) {
-        EXPECT_EQ(u["candidates"], 2) << u["diphone"] << ": one unit per take";
+        EXPECT_EQ(u["candidate_count"], 2) << u["diphone"] << ": one unit per take (the count was \"candidates\")";
         EXPECT_EQ(u["join_cost"], 0) << u["diphone"] << ": the search stays in one take";
     }
 }

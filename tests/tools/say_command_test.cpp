@@ -1,6 +1,7 @@
 // brisela say run as a user runs it, on the build's demo voice and on demo
-// voices of each coding made by build-voice: the WAV it writes against the
-// utterance it prints, the four codings against each other, and bad input.
+// voices of each coding made by build-voice (the Windows builds' SILK one by
+// the Linux build's): the WAV it writes against the utterance it prints, the
+// four codings against each other, and bad input.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,9 @@ namespace {
 
 using nlohmann::json;
 
-// The README's example sentence: a comma break, a question, most phone classes.
-const char kSentence[] = "\xC2\xBFVienes a la fiesta de San Juan, o te quedas en casa?";
+// The README's example sentence (tests/CMakeLists.txt): a comma break, a
+// question, most phone classes.
+const char kSentence[] = BRISELA_SAY_SENTENCE;
 
 std::string build_dir() {
     const char* dir = std::getenv("BRISELA_BUILD_DIR");
@@ -66,13 +68,14 @@ TEST(SayCommand, TheWavHoldsTheUtteranceItPrints) {
     ASSERT_TRUE(s.doc.is_object()) << s.run.out;
     const json& sentence = s.doc["sentences"][0];
     const json& segments = sentence["segments"];
-    const int rate = s.doc["sample_rate"];
+    const int rate = s.doc["sample_rate_hz"];
     EXPECT_EQ(s.wav.rate_hz, rate);
 
     // Length: the sum of the segment durations, within one pitch period (at 150 Hz) per join.
+    // (Times are milliseconds with the unit in the field name, as in every command's JSON.)
     double sum = 0;
-    for (const json& g : segments) sum += g["duration"].get<double>();
-    EXPECT_NEAR(sum, segments.back()["end"].get<double>(), 1e-5);
+    for (const json& g : segments) sum += g["duration_ms"].get<double>() / 1000;
+    EXPECT_NEAR(sum, segments.back()["end_ms"].get<double>() / 1000, 1e-4);
     const double joins = double(sentence["units"].size());
     EXPECT_NEAR(double(s.wav.samples.size()), sum * rate, joins * rate / 150.0);
 
@@ -97,7 +100,8 @@ TEST(SayCommand, TheWavHoldsTheUtteranceItPrints) {
         double paused = 0;
         for (const json& g : segments) {
             if (g["name"] != "pau") continue;
-            paused += std::max(0.0, std::min(b, g["end"].get<double>()) - std::max(a, g["start"].get<double>()));
+            paused += std::max(0.0, std::min(b, g["end_ms"].get<double>() / 1000) -
+                                        std::max(a, g["start_ms"].get<double>() / 1000));
         }
         EXPECT_LE(b - a, paused + 0.12) << "silence from " << a << " s to " << b << " s";
     }
@@ -128,12 +132,24 @@ const CodingCase kCodings[] = {
     {"coding.14", 14, 4.0, "scrambled SILK (the reference package encodes at build time)"},
 };
 
-// The sentence spoken by a demo voice of the sentence's diphones in one coding.
+// The sentence spoken by a demo voice of the sentence's diphones in one coding,
+// built here by build-voice. The Windows builds take the SILK one that the
+// Linux build made (its encoder runs under node on the build machine only).
 Spoken say_in_coding(const std::string& dir, int codec) {
     std::string voice = dir + "/v" + std::to_string(codec) + "/";
-    testhost::CommandResult b = testhost::run_command(
-        tool("build-voice") + " formant --codec " + std::to_string(codec) + " --for " + q(kSentence) + " " + q(voice));
-    EXPECT_EQ(b.status, 0) << b.out;
+    bool built_here = true;
+#ifdef BRISELA_LINUX_SILK_VOICE
+    if (codec == 14) {
+        voice = BRISELA_LINUX_SILK_VOICE;
+        built_here = false;
+    }
+#endif
+    if (built_here) {
+        testhost::CommandResult b = testhost::run_command(tool("build-voice") + " formant --codec " +
+                                                          std::to_string(codec) + " --for " + q(kSentence) + " " +
+                                                          q(voice));
+        EXPECT_EQ(b.status, 0) << b.out;
+    }
     Spoken s = say(dir, voice);
     EXPECT_EQ(s.run.status, 0) << s.run.err;
     EXPECT_EQ(s.doc["codec"], codec);
@@ -159,9 +175,15 @@ Spoken* Codings::raw_ = nullptr;
 
 TEST_P(Codings, EnergyEnvelopesAgreeWithTheRawCoding) {
     const CodingCase& c = GetParam();
+#ifdef BRISELA_LINUX_SILK_VOICE
+    if (c.codec == 14 && !std::filesystem::exists(BRISELA_LINUX_SILK_VOICE))
+        GTEST_SKIP() << "no SILK voice of the Linux build at " BRISELA_LINUX_SILK_VOICE
+                        " (scripts/build.sh 64 makes it when scripts/silk-material.sh has installed silk-wasm)";
+#else
     if (c.codec == 14 && !std::filesystem::exists(std::string(BRISELA_SOURCE_DIR) +
                                                   "/tests/material/node_modules/silk-wasm/package.json"))
         GTEST_SKIP() << "no silk-wasm package (scripts/silk-material.sh installs it)";
+#endif
     ASSERT_EQ(raw_->run.status, 0);
     const Spoken voices[2] = {*raw_, say_in_coding(dir_->path(), c.codec)};
     ASSERT_EQ(voices[1].run.status, 0);
@@ -233,7 +255,7 @@ TEST(SayCommand, BadInputFailsClearlyAndWritesNoFile) {
     const std::string blank = dir.path() + "/blank.txt";
     std::ofstream(blank) << " \n\t\n ";
     const BadCase cases[] = {
-        {"bad.1", "-o OUT ''", 2, "no text to speak", "empty text"},
+        {"bad.1", "-o OUT " + q(""), 2, "no text to speak", "empty text"},
         {"bad.2", "-f " + q(blank) + " -o OUT", 2, "no text to speak", "a file of whitespace"},
         {"bad.3", "--voice " + q(dir.path() + "/none") + " -o OUT Hola.", 1, "cannot use the voice database",
          "a missing database"},

@@ -8,20 +8,15 @@
 
 #include "core/core.h"
 #include "tools/brisela/commands.h"
+#include "tools/brisela/json_view.h"
 #include "tools/brisela/latin9.h"
+#include "tools/cli/output.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::tools {
 namespace {
 
-constexpr char kInfoUsage[] = "usage: brisela info [--voice PATH]\n";
-
-std::string type_label(const val* v) {
-    if (!v) return "none";
-    if (core::is_list_cell(v)) return "list";
-    const char* name = core::type_name(core::value_type(v));
-    return name && *name ? name : "type " + std::to_string(core::value_type(v));
-}
+std::string type_label(const val* v) { return value_type_label(v); }
 
 // A Latin-9 text for the terminal: UTF-8, quoted, control bytes as \xNN.
 std::string quoted(const char* latin9) {
@@ -63,51 +58,72 @@ std::string value_text(const val* v) {
 
 // One line per feature, head first: the name, then its type (with_values:
 // its value for ints, floats and strings).
-void print_features(const features* set, bool with_values) {
+void print_features(cli::Output& out, const features* set, bool with_values) {
     std::size_t width = 0;
     for (const feature_pair* p = set ? set->head : nullptr; p; p = p->next) {
         width = std::max(width, std::string(p->name).size());
     }
     for (const feature_pair* p = set ? set->head : nullptr; p; p = p->next) {
         std::string shown = with_values ? value_text(p->value) : type_label(p->value);
-        std::printf("  %-*s  %s\n", static_cast<int>(width), p->name, shown.c_str());
+        out.print("  %-*s  %s\n", static_cast<int>(width), p->name, shown.c_str());
     }
 }
 
 }  // namespace
 
-int run_info(const Args& args) {
-    std::string voice_path = default_voice_dir();
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "--voice" && k + 1 < args.size()) {
-            voice_path = args[++k];
-        } else {
-            std::fprintf(stderr, "%s", kInfoUsage);
-            return 2;
-        }
+cli::CommandSpec info_spec() {
+    cli::CommandSpec s;
+    s.program = "brisela info";
+    s.synopsis = {"[--voice PATH] [--json] [-o FILE]"};
+    s.description =
+        "Prints the language record's name and locales, the language feature names with their val types\n"
+        "in set order, then registers the voice and prints the voice's features in set order with their\n"
+        "values. A database the voice cannot use exits with status 1 and says why: the loader's message,\n"
+        "or, for a file of another name or identity (which the loader refuses without a word), the name\n"
+        "and identity found and the ones the voice accepts.\n";
+    s.options = {kVoiceOption, cli::kJsonOption, cli::kOutputOption};
+    s.max_operands = 0;
+    return s;
+}
+
+int run_info(const cli::ParsedArgs& args) {
+    const std::string voice_path = args.value("voice", default_voice_dir());
+    const bool is_json = args.has("json");
+    cli::Output out(args.value("output"));
+    testhost::Plugin plugin(plugin_path());
+    require_loaded(plugin);
+    const language* exported = plugin.language_data();
+    testhost::Language lang(exported);
+    Json doc;
+    if (is_json) {
+        Json locales = Json::array();
+        for (const char* const* l = exported->locales; l && *l; ++l) locales.push_back(*l);
+        doc["language"] = {{"name", exported->name ? exported->name : ""}, {"locales", locales}};
+        doc["language_features"] = features_json(lang.feats());
+        doc["feature_function_count"] = core::features_count(lang.ffuncs());
+    } else {
+        out.print("language: %s\n", exported->name ? exported->name : "(none)");
+        out.print("locales:");
+        for (const char* const* l = exported->locales; l && *l; ++l) out.print(" %s", *l);
+        out.print("\n");
+        out.print("language features (%d):\n", core::features_count(lang.feats()));
+        print_features(out, lang.feats(), false);
+        out.print("language feature functions: %d\n", core::features_count(lang.ffuncs()));
     }
 
-    testhost::Plugin plugin(plugin_path());
-    if (!plugin_loaded(plugin)) return 1;
-    const language* exported = plugin.language_data();
-    std::printf("language: %s\n", exported->name ? exported->name : "(none)");
-    std::printf("locales:");
-    for (const char* const* l = exported->locales; l && *l; ++l) std::printf(" %s", *l);
-    std::printf("\n");
-
-    testhost::Language lang(exported);
-    std::printf("language features (%d):\n", core::features_count(lang.feats()));
-    print_features(lang.feats(), false);
-    std::printf("language feature functions: %d\n", core::features_count(lang.ffuncs()));
-
     // The loader prints its own message to the error stream when the database is unusable.
-    std::fflush(stdout);
-    voice* v = plugin.register_voice(voice_path.c_str());
-    if (!v) return 1;
-    std::printf("voice: %s\n", voice_path.c_str());
-    std::printf("voice features (%d):\n", core::features_count(v->feats));
-    print_features(v->feats, true);
+    out.flush();
+    voice* v = register_voice_or_fail(plugin, voice_path);
+    if (is_json) {
+        doc["voice"] = {{"path", voice_path}, {"features", features_json(v->feats)}};
+        out.write(json_text(doc));
+    } else {
+        out.print("voice: %s\n", voice_path.c_str());
+        out.print("voice features (%d):\n", core::features_count(v->feats));
+        print_features(out, v->feats, true);
+    }
     plugin.unregister_voice(v);
+    out.finish();
     return 0;
 }
 

@@ -1,13 +1,14 @@
 // brisela phones: the pronunciation of a text as the plug-in gives it to a
 // host. The plug-in is loaded like a host loads it; the text is cut into
-// tokens, each token read as words ("tokentowords_func"), and each word given
-// its phone list ("wordtosegments_func"). With --xsampa each word is also
-// shown through the reverse rule table "xquenz_to_xsampa_rules"; with --utt a
-// whole utterance is built as a host does (phrases, syllables, segments,
-// pauses), the post-lexical rules and the end tones run, and words, syllables
-// with stress, segments and phrase tones are printed (--json: as JSON).
+// sentences, each into tokens, each token read as words
+// ("tokentowords_func"), and each word given its phone list
+// ("wordtosegments_func"). With --xsampa each word is also shown through the
+// reverse rule table "xquenz_to_xsampa_rules"; with --utt each sentence
+// becomes a whole utterance built as a host does (phrases, syllables,
+// segments, pauses), the post-lexical rules and the end tones run, and
+// words, syllables with stress, segments and phrase tones are printed
+// (--json: as JSON).
 // brisela xsampa: the phone list of an X-SAMPA text ("xsampa_to_xquenz_func").
-// Texts are UTF-8 on the command line and ISO-8859-15 inside.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +17,11 @@
 #include "core/core.h"
 #include "phonology/phonology.h"
 #include "tools/brisela/commands.h"
+#include "tools/brisela/json_view.h"
 #include "tools/brisela/latin9.h"
+#include "tools/cli/output.h"
+#include "tools/cli/text_input.h"
+#include "tools/say/say.h"
 #include "tools/testhost/host_tokens.h"
 #include "tools/testhost/host_utterance.h"
 #include "tools/testhost/testhost.h"
@@ -24,55 +29,24 @@
 namespace brisela::tools {
 namespace {
 
-constexpr char kPhonesUsage[] = "usage: brisela phones [--lang es-ES|es-US] [--xsampa] [--utt] [--json] TEXT\n";
-constexpr char kXsampaUsage[] = "usage: brisela xsampa TEXT\n";
+constexpr char kPhonesProgram[] = "brisela phones";
 
-struct PhonesOptions {
-    std::string language_code = "es-ES";
-    bool is_xsampa = false;
-    bool is_utterance = false;
-    bool is_json = false;
-    std::string text;  // UTF-8
-};
-
-bool parse_phones_options(const Args& args, PhonesOptions& o) {
-    std::size_t k = 0;
-    for (; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a == "--lang" && k + 1 < args.size()) {
-            o.language_code = args[++k];
-            if (o.language_code != "es-ES" && o.language_code != "es-US") return false;
-        } else if (a == "--xsampa") {
-            o.is_xsampa = true;
-        } else if (a == "--utt") {
-            o.is_utterance = true;
-        } else if (a == "--json") {
-            o.is_json = true;
-        } else if (a == "--") {
-            ++k;
-            break;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            break;
-        }
-    }
-    if (k >= args.size()) return false;
-    o.text = join_args(args, k);
-    return true;
+std::vector<std::string> phone_names(const val* list) {
+    std::vector<std::string> out;
+    for (const val* c = list; c; c = c->second.tail) out.push_back(core::value_as_string(c->first.head));
+    return out;
 }
 
-std::string utf8(const char* latin9) { return latin9_to_utf8(latin9 ? latin9 : ""); }
-
-std::string json_string(const char* latin9) { return latin9_json_string(latin9); }
-
-std::string phone_list_text(const val* list) {
+std::string joined(const std::vector<std::string>& names) {
     std::string s;
-    for (const val* c = list; c; c = c->second.tail) {
-        if (!s.empty()) s += ' ';
-        s += core::value_as_string(c->first.head);
-    }
+    for (const std::string& n : names) s += (s.empty() ? "" : " ") + n;
     return s;
+}
+
+Json names_json(const std::vector<std::string>& names) {
+    Json out = Json::array();
+    for (const std::string& n : names) out.push_back(text_json(n));
+    return out;
 }
 
 // A phone list written in X-SAMPA through the host's reverse rules: each
@@ -115,56 +89,47 @@ Fn language_function(testhost::Language& lang, const char* name, int type_id) {
     return reinterpret_cast<Fn>(v->second.object);
 }
 
-struct WordReading {
-    std::string word;     // Latin-9
-    std::string phones;   // "k a1 - s a"
-    std::string xsampa;
-};
-
-int print_words(testhost::Language& lang, const PhonesOptions& o) {
+// One line per word, or the words as JSON: each sentence's tokens read as
+// words, each word's phone list.
+void print_words(testhost::Language& lang, const std::vector<std::string>& sentences, bool is_xsampa, bool is_json,
+                 cli::Output& out) {
     auto to_words = language_function<ItemFn>(lang, "tokentowords_func", kTypeItemFunc);
     auto to_segments = language_function<ItemFn>(lang, "wordtosegments_func", kTypeItemFunc);
     val* reverse_val = core::features_get(lang.feats(), "xquenz_to_xsampa_rules");
-    if (!to_segments || (o.is_xsampa && !reverse_val)) {
-        std::fprintf(stderr, "brisela: the language lacks \"wordtosegments_func\" or the X-SAMPA rules\n");
-        return 1;
-    }
-    testhost::TestUtterance utt;
-    const std::string text = utf8_to_latin9(o.text);
-    testhost::append_tokens(utt.get(), text.c_str(), lang.record());
-    relation* tokens = testhost::relation_of(utt.get(), "Token");
-    std::vector<WordReading> readings;
-    for (item* t = tokens ? tokens->head : nullptr; t; t = t->next) {
-        val* words = to_words ? to_words(t)
-                              : core::value_pair(core::value_from_string(core::item_feature_string(t, "name")), nullptr);
-        for (const val* c = words; c; c = c->second.tail) {
-            item* w = utt.word(t, core::value_as_string(c->first.head));
-            val* phones = to_segments(w);
-            WordReading r{core::item_feature_string(w, "name"), phone_list_text(phones), ""};
-            if (o.is_xsampa) r.xsampa = xsampa_of(phones, static_cast<const rewrite_rule*>(reverse_val->second.object));
-            core::value_release(phones);
-            readings.push_back(std::move(r));
+    if (!to_segments || (is_xsampa && !reverse_val))
+        throw cli::Failure("the language lacks \"wordtosegments_func\" or the X-SAMPA rules");
+    Json words_json = Json::array();
+    cli::Progress progress(kPhonesProgram, sentences.size());
+    for (std::size_t k = 0; k < sentences.size(); ++k) {
+        progress.at(k);
+        testhost::TestUtterance utt;
+        testhost::append_tokens(utt.get(), sentences[k].c_str(), lang.record());
+        relation* tokens = testhost::relation_of(utt.get(), "Token");
+        for (item* t = tokens ? tokens->head : nullptr; t; t = t->next) {
+            val* words = to_words ? to_words(t)
+                                  : core::value_pair(core::value_from_string(core::item_feature_string(t, "name")), nullptr);
+            for (const val* c = words; c; c = c->second.tail) {
+                item* w = utt.word(t, core::value_as_string(c->first.head));
+                val* phones = to_segments(w);
+                const std::string word = core::item_feature_string(w, "name");
+                const std::vector<std::string> names = phone_names(phones);
+                std::string xsampa;
+                if (is_xsampa) xsampa = xsampa_of(phones, static_cast<const rewrite_rule*>(reverse_val->second.object));
+                core::value_release(phones);
+                if (is_json) {
+                    Json j = {{"name", text_json(word)}, {"phones", names_json(names)}};
+                    if (is_xsampa) j["xsampa"] = text_json(xsampa);
+                    words_json.push_back(j);
+                    continue;
+                }
+                std::string line = latin9_to_utf8(word) + " \u2192 " + joined(names);
+                if (is_xsampa) line += "   /" + latin9_to_utf8(xsampa) + "/";
+                out.write(line + "\n");
+            }
+            core::value_release(words);
         }
-        core::value_release(words);
     }
-    if (o.is_json) {
-        std::printf("[\n");
-        for (std::size_t k = 0; k < readings.size(); ++k) {
-            const WordReading& r = readings[k];
-            std::printf("  {\"word\": %s, \"phones\": %s", json_string(r.word.c_str()).c_str(),
-                        json_string(r.phones.c_str()).c_str());
-            if (o.is_xsampa) std::printf(", \"xsampa\": %s", json_string(r.xsampa.c_str()).c_str());
-            std::printf("}%s\n", k + 1 < readings.size() ? "," : "");
-        }
-        std::printf("]\n");
-        return 0;
-    }
-    for (const WordReading& r : readings) {
-        std::string line = utf8(r.word.c_str()) + " \u2192 " + r.phones;
-        if (o.is_xsampa) line += "   /" + r.xsampa + "/";
-        std::printf("%s\n", line.c_str());
-    }
-    return 0;
+    if (is_json) out.write(json_text({{"words", words_json}}));
 }
 
 const char* string_feature(const item* i, const char* name) {
@@ -172,103 +137,153 @@ const char* string_feature(const item* i, const char* name) {
     return core::value_type(v) == kTypeString ? core::value_as_string(v) : "";
 }
 
-std::string segment_names(const item* syllable) {
-    std::string s;
+std::vector<std::string> segment_names(const item* syllable) {
+    std::vector<std::string> out;
     for (item* seg = core::item_down(core::item_in(syllable, "SylStructure")); seg; seg = seg->next)
-        s += (s.empty() ? "" : " ") + std::string(string_feature(seg, "name"));
-    return s;
+        out.push_back(string_feature(seg, "name"));
+    return out;
 }
 
-void print_utterance_text(utterance* u) {
+void print_utterance_text(utterance* u, int* phrase_number, cli::Output& out) {
     relation* phrases = testhost::relation_of(u, "Phrase");
-    int n = 0;
     for (item* p = phrases ? phrases->head : nullptr; p; p = p->next) {
         const char* tone = string_feature(p, "endtone");
-        std::printf("phrase %d %s  endtone %s\n", ++n, string_feature(p, "name"), *tone ? tone : "-");
+        out.print("phrase %d %s  endtone %s\n", ++*phrase_number, string_feature(p, "name"), *tone ? tone : "-");
         for (item* w = core::item_down(p); w; w = w->next) {
-            std::printf("  %s\n", utf8(string_feature(w, "name")).c_str());
+            out.print("  %s\n", latin9_to_utf8(string_feature(w, "name")).c_str());
             for (item* syl = core::item_down(core::item_in(w, "SylStructure")); syl; syl = syl->next) {
                 const char* syl_tone = string_feature(syl, "endtone");
-                std::printf("    syl stress %d: %s%s%s\n", core::item_feature_int(syl, "stress"), segment_names(syl).c_str(),
-                            *syl_tone ? "  endtone " : "", syl_tone);
+                out.print("    syl stress %d: %s%s%s\n", core::item_feature_int(syl, "stress"),
+                          joined(segment_names(syl)).c_str(), *syl_tone ? "  endtone " : "", syl_tone);
             }
         }
     }
-    std::string segs;
+    std::vector<std::string> segs;
     relation* segments = testhost::relation_of(u, "Segment");
-    for (item* s = segments ? segments->head : nullptr; s; s = s->next) segs += (segs.empty() ? "" : " ") + std::string(string_feature(s, "name"));
-    std::printf("segments: %s\n", segs.c_str());
+    for (item* s = segments ? segments->head : nullptr; s; s = s->next) segs.push_back(string_feature(s, "name"));
+    out.print("segments: %s\n", joined(segs).c_str());
 }
 
-void print_utterance_json(utterance* u) {
-    std::printf("{\"phrases\": [");
+Json utterance_json(utterance* u, const std::string& text) {
+    Json phrases_json = Json::array();
     relation* phrases = testhost::relation_of(u, "Phrase");
     for (item* p = phrases ? phrases->head : nullptr; p; p = p->next) {
-        std::printf("%s\n  {\"name\": %s, \"endtone\": %s, \"words\": [", p == phrases->head ? "" : ",",
-                    json_string(string_feature(p, "name")).c_str(), json_string(string_feature(p, "endtone")).c_str());
+        Json words = Json::array();
         for (item* w = core::item_down(p); w; w = w->next) {
-            std::printf("%s\n    {\"word\": %s, \"syllables\": [", w->prev ? "," : "", json_string(string_feature(w, "name")).c_str());
-            for (item* syl = core::item_down(core::item_in(w, "SylStructure")); syl; syl = syl->next) {
-                std::printf("%s{\"stress\": %d, \"segments\": %s}", syl->prev ? ", " : "", core::item_feature_int(syl, "stress"),
-                            json_string(segment_names(syl).c_str()).c_str());
-            }
-            std::printf("]}");
+            Json syllables = Json::array();
+            for (item* syl = core::item_down(core::item_in(w, "SylStructure")); syl; syl = syl->next)
+                syllables.push_back({{"stress", core::item_feature_int(syl, "stress")},
+                                     {"endtone", string_feature(syl, "endtone")},
+                                     {"segments", names_json(segment_names(syl))}});
+            words.push_back({{"name", text_json(string_feature(w, "name"))}, {"syllables", syllables}});
         }
-        std::printf("]}");
+        phrases_json.push_back(
+            {{"name", string_feature(p, "name")}, {"endtone", string_feature(p, "endtone")}, {"words", words}});
     }
-    std::printf("],\n \"segments\": [");
-    relation* segments = testhost::relation_of(u, "Segment");
-    for (item* s = segments ? segments->head : nullptr; s; s = s->next)
-        std::printf("%s%s", s->prev ? ", " : "", json_string(string_feature(s, "name")).c_str());
-    std::printf("]}\n");
+    Json segments = Json::array();
+    relation* segment_relation = testhost::relation_of(u, "Segment");
+    for (item* s = segment_relation ? segment_relation->head : nullptr; s; s = s->next)
+        segments.push_back({{"name", string_feature(s, "name")}});
+    return {{"text", text_json(text)}, {"phrases", phrases_json}, {"segments", segments}};
 }
 
 }  // namespace
 
-int run_phones(const Args& args) {
-    PhonesOptions o;
-    if (!parse_phones_options(args, o)) {
-        std::fprintf(stderr, "%s", kPhonesUsage);
-        return 2;
-    }
-    testhost::Plugin plugin(plugin_path());
-    if (!plugin_loaded(plugin)) return 1;
-    testhost::Language lang(plugin.language_data());
-    core::features_set_string(lang.feats(), "language_code", o.language_code.c_str());
-    if (!o.is_utterance) return print_words(lang, o);
+cli::CommandSpec phones_spec() {
+    cli::CommandSpec s;
+    s.program = kPhonesProgram;
+    s.synopsis = {"[--lang es-ES|es-US] [--xsampa] [--utt] [--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
+    s.description =
+        "Each word's phone list as the plug-in hands it to a host: the text cut into tokens, each token\n"
+        "read as words (\"tokentowords_func\") and each word given its phones (\"wordtosegments_func\"):\n"
+        "one line per word, 'casa → k a1 - s a' ('-' between syllables, '1' on the stressed vowel).\n"
+        "--utt builds each sentence's whole utterance as a host does (phrases from punctuation, Syllable,\n"
+        "Segment, SylStructure, Phrase and PhrPun relations, a pause at both ends), runs \"postlex_func\"\n"
+        "and \"phrasesylendtone_func\", and prints each phrase with its end tone, its words, their\n"
+        "syllables with stress, and the segment names.\n";
+    s.options = {
+        {"lang", 0, "es-ES|es-US", "the language code (\"language_code\"), default es-ES"},
+        {"xsampa", 0, nullptr, "add each word in X-SAMPA (\"xquenz_to_xsampa_rules\")"},
+        {"utt", 0, nullptr, "the whole utterance of each sentence: phrases, syllables, segments"},
+        cli::kJsonOption,
+        cli::kOutputOption,
+    };
+    for (const cli::Option& o : cli::text_options()) s.options.push_back(o);
+    s.operand_names = "TEXT";
+    return s;
+}
 
-    testhost::TestUtterance utt;
-    const std::string text = utf8_to_latin9(o.text);
-    if (!testhost::build_host_utterance(utt.get(), text.c_str(), lang.record())) {
-        std::fprintf(stderr, "brisela: the language lacks \"wordtosegments_func\"\n");
-        return 1;
+int run_phones(const cli::ParsedArgs& args) {
+    const std::string language_code = args.value("lang", "es-ES");
+    if (language_code != "es-ES" && language_code != "es-US")
+        throw cli::UsageError("--lang is es-ES or es-US, not '" + language_code + "'");
+    const bool is_json = args.has("json"), is_utterance = args.has("utt"), is_xsampa = args.has("xsampa");
+    if (is_utterance && is_xsampa) throw cli::UsageError("--xsampa is for the word list, not --utt");
+    const std::string text = cli::read_text(args);
+    cli::Output out(args.value("output"));
+
+    testhost::Plugin plugin(plugin_path());
+    require_loaded(plugin);
+    testhost::Language lang(plugin.language_data());
+    core::features_set_string(lang.feats(), "language_code", language_code.c_str());
+    const std::vector<std::string> sentences = say::split_sentences(text);
+    if (!is_utterance) {
+        print_words(lang, sentences, is_xsampa, is_json, out);
+        out.finish();
+        return 0;
     }
-    if (o.is_json) {
-        print_utterance_json(utt.get());
-    } else {
-        print_utterance_text(utt.get());
+
+    Json sentences_json = Json::array();
+    int phrase_number = 0;
+    cli::Progress progress(kPhonesProgram, sentences.size());
+    for (std::size_t k = 0; k < sentences.size(); ++k) {
+        progress.at(k);
+        testhost::TestUtterance utt;
+        if (!testhost::build_host_utterance(utt.get(), sentences[k].c_str(), lang.record()))
+            throw cli::Failure("the language lacks \"wordtosegments_func\"");
+        if (is_json) {
+            sentences_json.push_back(utterance_json(utt.get(), sentences[k]));
+            continue;
+        }
+        if (sentences.size() > 1) out.print("sentence %zu: %s\n", k + 1, latin9_to_utf8(sentences[k]).c_str());
+        print_utterance_text(utt.get(), &phrase_number, out);
     }
+    if (is_json) out.write(json_text({{"sentences", sentences_json}}));
+    out.finish();
     return 0;
 }
 
-int run_xsampa(const Args& args) {
-    if (args.empty()) {
-        std::fprintf(stderr, "%s", kXsampaUsage);
-        return 2;
-    }
-    std::string text = join_args(args, 0);
+cli::CommandSpec xsampa_spec() {
+    cli::CommandSpec s;
+    s.program = "brisela xsampa";
+    s.synopsis = {"[--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
+    s.description =
+        "The phone list of an X-SAMPA text through \"xsampa_to_xquenz_func\": 'brisela xsampa '\"ka.sa''\n"
+        "prints 'k a1 - s a'; a text the function refuses prints '(none)'.\n";
+    s.options = {cli::kJsonOption, cli::kOutputOption};
+    for (const cli::Option& o : cli::text_options()) s.options.push_back(o);
+    s.operand_names = "TEXT";
+    return s;
+}
+
+int run_xsampa(const cli::ParsedArgs& args) {
+    const std::string latin9 = cli::read_text(args);
+    cli::Output out(args.value("output"));
     testhost::Plugin plugin(plugin_path());
-    if (!plugin_loaded(plugin)) return 1;
+    require_loaded(plugin);
     testhost::Language lang(plugin.language_data());
     auto convert = language_function<XsampaFn>(lang, "xsampa_to_xquenz_func", kTypeXsampaFunc);
-    if (!convert) {
-        std::fprintf(stderr, "brisela: the language has no \"xsampa_to_xquenz_func\"\n");
-        return 1;
-    }
-    const std::string latin9 = utf8_to_latin9(text);
+    if (!convert) throw cli::Failure("the language has no \"xsampa_to_xquenz_func\"");
     val* list = convert(latin9.c_str());
-    std::printf("%s\n", list ? phone_list_text(list).c_str() : "(none)");
+    const bool has_list = list != nullptr;
+    const std::vector<std::string> names = phone_names(list);
     core::value_release(list);
+    if (args.has("json")) {
+        out.write(json_text({{"text", text_json(latin9)}, {"phones", has_list ? names_json(names) : Json(nullptr)}}));
+    } else {
+        out.write((has_list ? joined(names) : std::string("(none)")) + "\n");
+    }
+    out.finish();
     return 0;
 }
 

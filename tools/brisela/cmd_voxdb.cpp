@@ -2,6 +2,7 @@
 // the header fields, the section directory, the codec and identity, the
 // diphone index (count, first and last names) and the position of the
 // "content" entry of the name table.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,13 +11,13 @@
 #include "core/byte_reader.h"
 #include "core/core.h"
 #include "tools/brisela/commands.h"
+#include "tools/brisela/json_view.h"
+#include "tools/cli/output.h"
 #include "voice/codecs.h"
 #include "voice/voice.h"
 
 namespace brisela::tools {
 namespace {
-
-constexpr char kVoxdbUsage[] = "usage: brisela voxdb PATH\n";
 
 const char* codec_name(std::uint32_t codec) {
     switch (codec) {
@@ -37,17 +38,28 @@ std::string entry_name(const std::uint8_t* entry) {
 
 }  // namespace
 
-int run_voxdb(const Args& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "%s", kVoxdbUsage);
-        return 2;
-    }
-    const std::string& path = args[0];
+cli::CommandSpec voxdb_spec() {
+    cli::CommandSpec s;
+    s.program = "brisela voxdb";
+    s.synopsis = {"[--json] [-o FILE] PATH"};
+    s.description =
+        "Prints a voice database's header (magic and layout, name, sample rate, codec, identity), its\n"
+        "section directory, what the plug-in's reader made of it (codec, identity), the diphone count\n"
+        "with the first and last names, and the position of \"content\" in the name table. A file the\n"
+        "reader cannot open, or one the voice refuses (another name or identity), exits with status 1\n"
+        "and says why. 'voxdb list PATH' lists its diphones and unit blocks.\n";
+    s.options = {cli::kJsonOption, cli::kOutputOption};
+    s.operand_names = "PATH";
+    s.min_operands = s.max_operands = 1;
+    return s;
+}
+
+int run_voxdb(const cli::ParsedArgs& args) {
+    const std::string& path = args.operands()[0];
+    const bool is_json = args.has("json");
+    cli::Output out(args.value("output"));
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "brisela voxdb: cannot open %s\n", path.c_str());
-        return 1;
-    }
+    if (!f) throw cli::Failure("cannot open " + path + ": " + std::strerror(errno));
     std::vector<std::uint8_t> head(104 + 13 * 12);
     std::size_t got = std::fread(head.data(), 1, head.size(), f);
     std::fclose(f);
@@ -56,51 +68,79 @@ int run_voxdb(const Args& args) {
     std::uint32_t magic = r.read_u32();
     const std::uint8_t* name_field = r.take(32);
     std::uint32_t rate = r.read_u32(), codec = r.read_u32(), identity = r.read_u32();
-    if (r.failed()) {
-        std::fprintf(stderr, "brisela voxdb: %s: shorter than the 104-byte header\n", path.c_str());
-        return 1;
-    }
+    if (r.failed()) throw cli::Failure(path + ": shorter than the 104-byte header");
     std::string name(reinterpret_cast<const char*>(name_field), strnlen(reinterpret_cast<const char*>(name_field), 31));
-    bool is_d = magic == 0x56584444u;
-    std::printf("file: %s\n", path.c_str());
-    std::printf("header:\n  magic        %s (0x%08X)\n  name         \"%s\"\n  sample_rate  %u\n  codec        %u (%s)\n"
-                "  identity     %u\n",
-                magic == 0x56584443u ? "CDXV, layout C" : is_d ? "DDXV, layout D" : "unknown", magic, name.c_str(),
-                rate, codec, codec_name(codec), identity);
-    std::printf("sections:\n");
+    const bool is_d = magic == 0x56584444u;
+    const char* magic_text = magic == 0x56584443u ? "CDXV, layout C" : is_d ? "DDXV, layout D" : "unknown";
+
+    Json sections = Json::array();
+    std::string section_lines;
+    auto add_section = [&](std::uint32_t id, std::uint32_t offset, std::uint32_t size) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  id %2u  offset %10u  size %10u\n", id, offset, size);
+        section_lines += line;
+        sections.push_back({{"id", id}, {"offset_bytes", offset}, {"size_bytes", size}});
+    };
+    std::uint32_t version = 0, count = 0;
+    bool is_cut = false;
     if (is_d) {
-        std::uint32_t version = r.read_u32(), count = r.read_u32();
-        std::printf("  version %u, %u entries\n", version, count);
+        version = r.read_u32();
+        count = r.read_u32();
         core::ByteReader dir(head.data() + std::min<std::size_t>(104, head.size()),
                              head.size() > 104 ? head.size() - 104 : 0);
         for (std::uint32_t k = 0; k < count && k < 13; ++k) {
             std::uint32_t id = dir.read_u32(), offset = dir.read_u32(), size = dir.read_u32();
             if (dir.failed()) {
-                std::printf("  (directory cut off)\n");
+                is_cut = true;
                 break;
             }
-            std::printf("  id %2u  offset %10u  size %10u\n", id, offset, size);
+            add_section(id, offset, size);
         }
     } else {
         for (std::uint32_t id = 1; id <= 7; ++id) {
             std::uint32_t offset = r.read_u32(), size = r.read_u32();
-            std::printf("  id %2u  offset %10u  size %10u\n", id, offset, size);
+            add_section(id, offset, size);
         }
     }
 
     voxdb_file* file = vox::voxdb_open(path.c_str());
+    const std::string refusal = file ? silent_refusal_reason(path) : "";
+    Json doc;
+    if (is_json) {
+        doc["file"] = path;
+        doc["header"] = {{"magic", magic_text},
+                         {"name", name},
+                         {"sample_rate_hz", rate},
+                         {"codec", codec},
+                         {"codec_name", codec_name(codec)},
+                         {"identity", identity}};
+        if (is_d) doc["header"]["version"] = version, doc["header"]["section_count"] = count;
+        doc["sections"] = sections;
+        doc["directory_cut"] = is_cut;
+    } else {
+        out.print("file: %s\n", path.c_str());
+        out.print("header:\n  magic        %s (0x%08X)\n  name         \"%s\"\n  sample_rate  %u\n  codec        %u (%s)\n"
+                  "  identity     %u\n",
+                  magic_text, magic, name.c_str(), rate, codec, codec_name(codec), identity);
+        out.print("sections:\n");
+        if (is_d) out.print("  version %u, %u entries\n", version, count);
+        out.write(section_lines);
+        if (is_cut) out.print("  (directory cut off)\n");
+    }
     if (!file) {
-        std::printf("the plug-in cannot open this file\n");
-        return 1;
+        if (is_json) {
+            doc["opened"] = nullptr;
+            out.write(json_text(doc));
+        }
+        out.finish();
+        throw cli::Failure("the plug-in's reader cannot open " + path);
     }
-    std::printf("opened: codec %s, identity %u, sample rate %u\n", codec_name(codec), file->identity,
-                file->sample_rate);
-    std::printf("diphones: %zu", file->diphone_count);
+
+    std::string first, last;
     if (file->section3 && file->diphone_count > 0) {
-        std::printf(", first \"%s\", last \"%s\"", entry_name(file->section3).c_str(),
-                    entry_name(file->section3 + (file->diphone_count - 1) * kDiphoneEntryBytes).c_str());
+        first = entry_name(file->section3);
+        last = entry_name(file->section3 + (file->diphone_count - 1) * kDiphoneEntryBytes);
     }
-    std::printf("\n");
     long content = -1;
     for (std::size_t k = 0; file->section7 && k < file->name_count; ++k) {
         if (std::memcmp(file->section7 + k * kNameEntryBytes, "content", 8) == 0) {
@@ -108,8 +148,29 @@ int run_voxdb(const Args& args) {
             break;
         }
     }
-    std::printf("names: %zu, \"content\" at %ld\n", file->name_count, content);
+    if (is_json) {
+        doc["opened"] = {{"codec_name", codec_name(codec)},
+                         {"identity", file->identity},
+                         {"sample_rate_hz", file->sample_rate},
+                         {"diphone_count", file->diphone_count},
+                         {"first_diphone", file->diphone_count > 0 ? Json(first) : Json(nullptr)},
+                         {"last_diphone", file->diphone_count > 0 ? Json(last) : Json(nullptr)},
+                         {"name_count", file->name_count},
+                         {"content_index", content}};
+        doc["voice_accepts"] = refusal.empty();
+        doc["refusal"] = refusal.empty() ? Json(nullptr) : Json(refusal);
+        out.write(json_text(doc));
+    } else {
+        out.print("opened: codec %s, identity %u, sample rate %u\n", codec_name(codec), file->identity,
+                  file->sample_rate);
+        out.print("diphones: %zu", file->diphone_count);
+        if (file->section3 && file->diphone_count > 0) out.print(", first \"%s\", last \"%s\"", first.c_str(), last.c_str());
+        out.print("\n");
+        out.print("names: %zu, \"content\" at %ld\n", file->name_count, content);
+    }
     vox::voxdb_close(file);
+    out.finish();
+    if (!refusal.empty()) throw cli::Failure(refusal);
     return 0;
 }
 

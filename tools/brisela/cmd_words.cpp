@@ -1,157 +1,109 @@
 // brisela words: reads a text aloud as the plug-in's text normaliser does.
 // It loads the plug-in like a host, initialises a writable language record
-// (with "language_code" set from --lang), cuts the text into Token items with
-// the language's "text_" sets, and calls the installed "tokentowords_func" on
-// every token in order. Output: one line per token, "token → words", or with
-// --json the tokens with their words and their features after the call. The
-// text is UTF-8 on the command line and ISO-8859-15 inside; output is UTF-8.
+// (with "language_code" set from --lang), cuts the text into sentences and
+// each sentence into Token items with the language's "text_" sets, and calls
+// the installed "tokentowords_func" on every token in order. Output: one line
+// per token, "token → words", or with --json the tokens with their words and
+// their features after the call. Output is UTF-8.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
 #include "tools/brisela/commands.h"
+#include "tools/brisela/json_view.h"
 #include "tools/brisela/latin9.h"
+#include "tools/cli/output.h"
+#include "tools/cli/text_input.h"
+#include "tools/say/say.h"
 #include "tools/testhost/host_tokens.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::tools {
 namespace {
 
-constexpr char kWordsUsage[] =
-    "usage: brisela words [--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] TEXT\n";
+constexpr char kProgram[] = "brisela words";
 
-struct WordsOptions {
-    std::string language_code = "es-ES";
-    std::string say_as;
-    std::string format;
-    bool is_json = false;
-    std::string text;  // UTF-8
-};
-
-// Options, then the text (several arguments are joined by spaces).
-bool parse_words_options(const Args& args, WordsOptions& o) {
-    std::size_t k = 0;
-    for (; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        if (a == "--lang" && k + 1 < args.size()) {
-            o.language_code = args[++k];
-            if (o.language_code != "es-ES" && o.language_code != "es-US") return false;
-        } else if (a == "--say-as" && k + 1 < args.size()) {
-            o.say_as = args[++k];
-        } else if (a == "--format" && k + 1 < args.size()) {
-            o.format = args[++k];
-        } else if (a == "--json") {
-            o.is_json = true;
-        } else if (a == "--") {
-            ++k;
-            break;
-        } else if (a.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            break;
-        }
-    }
-    if (k >= args.size()) return false;
-    if (!o.format.empty() && o.say_as.empty()) return false;
-    o.text = join_args(args, k);
-    return true;
-}
-
-std::string utf8(const char* latin9) { return latin9_to_utf8(latin9 ? latin9 : ""); }
-
-std::string json_string(const char* latin9) { return latin9_json_string(latin9); }
-
-std::string json_value(const val* v) {
-    if (!v) return "null";
-    if (core::is_list_cell(v)) return "\"list\"";
-    switch (core::value_type(v)) {
-        case kTypeInt: return std::to_string(v->second.int_value);
-        case kTypeFloat: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v->second.float_value));
-            return buf;
-        }
-        case kTypeString: return json_string(v->second.string_value);
-        default: {
-            const char* name = core::type_name(core::value_type(v));
-            return json_string(name && *name ? name : "object");
-        }
-    }
-}
-
-struct TokenReading {
-    std::string name;  // Latin-9, as it was before the call
-    std::vector<std::string> words;
-    item* token;
-};
-
-void print_lines(const std::vector<TokenReading>& readings) {
-    for (const TokenReading& r : readings) {
-        std::string line = utf8(r.name.c_str()) + " \u2192";
-        for (const std::string& w : r.words) line += " " + utf8(w.c_str());
-        std::printf("%s\n", line.c_str());
-    }
-}
-
-void print_json(const std::vector<TokenReading>& readings) {
-    std::printf("[\n");
-    for (std::size_t k = 0; k < readings.size(); ++k) {
-        const TokenReading& r = readings[k];
-        std::string words;
-        for (const std::string& w : r.words) words += (words.empty() ? "" : ", ") + json_string(w.c_str());
-        std::string feats;
-        // Features in set order, newest first, as the item holds them.
-        for (const feature_pair* p = r.token->contents->feats->head; p; p = p->next) {
-            feats += (feats.empty() ? "" : ", ") + json_string(p->name) + ": " + json_value(p->value);
-        }
-        std::printf("  {\"token\": %s, \"words\": [%s], \"features\": {%s}}%s\n", json_string(r.name.c_str()).c_str(),
-                    words.c_str(), feats.c_str(), k + 1 < readings.size() ? "," : "");
-    }
-    std::printf("]\n");
+// The --lang value, checked.
+std::string language_code_of(const cli::ParsedArgs& args) {
+    const std::string code = args.value("lang", "es-ES");
+    if (code != "es-ES" && code != "es-US") throw cli::UsageError("--lang is es-ES or es-US, not '" + code + "'");
+    return code;
 }
 
 }  // namespace
 
-int run_words(const Args& args) {
-    WordsOptions o;
-    if (!parse_words_options(args, o)) {
-        std::fprintf(stderr, "%s", kWordsUsage);
-        return 2;
-    }
+cli::CommandSpec words_spec() {
+    cli::CommandSpec s;
+    s.program = kProgram;
+    s.synopsis = {"[--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] [-o FILE] TEXT...",
+                  "[OPTIONS] -f FILE | --stdin"};
+    s.description =
+        "Cuts the text into tokens the way a host does with the language's \"text_\" sets (whitespace;\n"
+        "\"¡¿\" into the token feature \"prepunctuation\"; trailing punctuation into \"punc\"), calls\n"
+        "\"tokentowords_func\" token by token and prints one line per token: the token, '→' and its\n"
+        "words. --json prints the tokens with their words and all their features after the call.\n";
+    s.options = {
+        {"lang", 0, "es-ES|es-US", "the language code (\"language_code\"), default es-ES"},
+        {"say-as", 0, "KIND", "set \"interpret-as\" on every token (digits, characters, date, ...)"},
+        {"format", 0, "F", "set \"interpret-as-format\" on every token (needs --say-as)"},
+        cli::kJsonOption,
+        cli::kOutputOption,
+    };
+    for (const cli::Option& o : cli::text_options()) s.options.push_back(o);
+    s.operand_names = "TEXT";
+    return s;
+}
+
+int run_words(const cli::ParsedArgs& args) {
+    const std::string language_code = language_code_of(args);
+    const std::string say_as = args.value("say-as"), format = args.value("format");
+    if (args.has("format") && !args.has("say-as")) throw cli::UsageError("--format needs --say-as");
+    const bool is_json = args.has("json");
+    const std::string text = cli::read_text(args);
+    cli::Output out(args.value("output"));
+
     testhost::Plugin plugin(plugin_path());
-    if (!plugin_loaded(plugin)) return 1;
+    require_loaded(plugin);
     testhost::Language lang(plugin.language_data());
-    core::features_set_string(lang.feats(), "language_code", o.language_code.c_str());
+    core::features_set_string(lang.feats(), "language_code", language_code.c_str());
     val* fn = core::features_get(lang.feats(), "tokentowords_func");
-    if (!fn || core::value_type(fn) != kTypeItemFunc) {
-        std::fprintf(stderr, "brisela: the language has no \"tokentowords_func\"\n");
-        return 1;
-    }
+    if (!fn || core::value_type(fn) != kTypeItemFunc) throw cli::Failure("the language has no \"tokentowords_func\"");
     auto token_to_words = reinterpret_cast<ItemFn>(core::value_as_object(fn, kTypeItemFunc));
 
-    testhost::TestUtterance utt;
-    const std::string text = utf8_to_latin9(o.text);
-    testhost::append_tokens(utt.get(), text.c_str(), lang.record());
-    relation* tokens = testhost::relation_of(utt.get(), "Token");
-
-    std::vector<TokenReading> readings;
-    for (item* t = tokens ? tokens->head : nullptr; t; t = t->next) {
-        if (!o.say_as.empty()) {
-            core::item_feature_set_string(t, "interpret-as", o.say_as.c_str());
-            if (!o.format.empty()) core::item_feature_set_string(t, "interpret-as-format", o.format.c_str());
+    Json tokens = Json::array();
+    const std::vector<std::string> sentences = say::split_sentences(text);
+    cli::Progress progress(kProgram, sentences.size());
+    for (std::size_t k = 0; k < sentences.size(); ++k) {
+        progress.at(k);
+        testhost::TestUtterance utt;
+        testhost::append_tokens(utt.get(), sentences[k].c_str(), lang.record());
+        relation* token_relation = testhost::relation_of(utt.get(), "Token");
+        for (item* t = token_relation ? token_relation->head : nullptr; t; t = t->next) {
+            if (!say_as.empty()) {
+                core::item_feature_set_string(t, "interpret-as", say_as.c_str());
+                if (!format.empty()) core::item_feature_set_string(t, "interpret-as-format", format.c_str());
+            }
+            const std::string name = core::item_feature_string(t, "name");  // as it was before the call
+            val* list = token_to_words(t);
+            std::vector<std::string> words;
+            for (const val* c = list; c; c = core::value_tail(c)) words.push_back(core::value_as_string(core::value_head(c)));
+            core::value_release(list);
+            if (is_json) {
+                Json word_list = Json::array();
+                for (const std::string& w : words) word_list.push_back(text_json(w));
+                tokens.push_back({{"name", text_json(name)},
+                                  {"words", word_list},
+                                  {"features", features_json(t->contents->feats)}});
+                continue;
+            }
+            std::string line = latin9_to_utf8(name) + " \u2192";
+            for (const std::string& w : words) line += " " + latin9_to_utf8(w);
+            out.write(line + "\n");
         }
-        TokenReading r{core::item_feature_string(t, "name"), {}, t};
-        val* list = token_to_words(t);
-        for (const val* c = list; c; c = core::value_tail(c)) r.words.push_back(core::value_as_string(core::value_head(c)));
-        core::value_release(list);
-        readings.push_back(std::move(r));
     }
-    if (o.is_json) {
-        print_json(readings);
-    } else {
-        print_lines(readings);
-    }
+    if (is_json) out.write(json_text({{"tokens", tokens}}));
+    out.finish();
     return 0;
 }
 

@@ -1,42 +1,63 @@
-// The brisela command's subcommands. Each lives in its own cmd_*.cpp and is
-// listed once in the table of main.cpp.
+// The brisela command's subcommands. Each lives in its own cmd_*.cpp with its
+// command-line description (options, operands, --help text) and is listed
+// once in the table of main.cpp; main.cpp parses the arguments with the
+// tools' one option parser (tools/cli) and runs the command inside
+// cli::run_command, so every command reports errors and exit statuses alike:
+// 0 done, 1 a failure while working, 2 a bad call.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tools/cli/command_line.h"
 #include "tools/testhost/testhost.h"
 
 namespace brisela::tools {
 
 using Args = std::vector<std::string>;
 
-struct Command {
-    const char* name;
-    const char* usage;   // one line, shown by `brisela help`
-    int (*run)(const Args& args);  // args after the subcommand name; answers the exit status
-};
-
 // Path of the plug-in beside the running executable (or $BRISELA_PLUGIN).
 std::string plugin_path();
 // Path of the default voice database directory beside the running executable.
 std::string default_voice_dir();
-// True when the plug-in loaded; otherwise prints why on standard error.
-bool plugin_loaded(const testhost::Plugin& plugin);
-// The arguments from position `from` on, joined by single spaces (the text of a command).
-std::string join_args(const Args& args, std::size_t from);
+// Throws cli::Failure with the reason when the plug-in did not load.
+void require_loaded(const testhost::Plugin& plugin);
+// Registers the voice of a database; when the voice refuses it, throws
+// cli::Failure with the reason (the loader's own message is already on
+// standard error when it printed one).
+voice* register_voice_or_fail(const testhost::Plugin& plugin, const std::string& path);
+// Why the voice refuses the database at path although the loader says
+// nothing (another name or identity): the name and identity found, the
+// ones accepted and, for a directory, the layout read. "" when there is
+// nothing to add to the loader's own message.
+std::string silent_refusal_reason(const std::string& path);
+// The common options of the commands that register a voice: --voice PATH.
+extern const cli::Option kVoiceOption;
 
-int run_info(const Args& args);
-int run_voxdb(const Args& args);
-int run_graph(const Args& args);
-int run_unit(const Args& args);
-int run_regexp(const Args& args);
-int run_tokens(const Args& args);
-int run_words(const Args& args);
-int run_phones(const Args& args);
-int run_xsampa(const Args& args);
-int run_silk_decode(const Args& args);
-int run_utt(const Args& args);
-int run_say(const Args& args);
+cli::CommandSpec info_spec();
+cli::CommandSpec voxdb_spec();
+cli::CommandSpec graph_spec();
+cli::CommandSpec unit_spec();
+cli::CommandSpec regexp_spec();
+cli::CommandSpec tokens_spec();
+cli::CommandSpec words_spec();
+cli::CommandSpec phones_spec();
+cli::CommandSpec xsampa_spec();
+cli::CommandSpec silk_decode_spec();
+cli::CommandSpec utt_spec();
+cli::CommandSpec say_spec();
+
+int run_info(const cli::ParsedArgs& args);
+int run_voxdb(const cli::ParsedArgs& args);
+int run_graph(const cli::ParsedArgs& args);
+int run_unit(const cli::ParsedArgs& args);
+int run_regexp(const cli::ParsedArgs& args);
+int run_tokens(const cli::ParsedArgs& args);
+int run_words(const cli::ParsedArgs& args);
+int run_phones(const cli::ParsedArgs& args);
+int run_xsampa(const cli::ParsedArgs& args);
+int run_silk_decode(const cli::ParsedArgs& args);
+int run_utt(const cli::ParsedArgs& args);
+int run_say(const cli::ParsedArgs& args);
 
 }  // namespace brisela::tools

@@ -1,18 +1,14 @@
 // brisela: the command-line host. It loads the plug-in the way a host does and
-// offers the debugging views a host integrator reaches for.
+// offers the debugging views a host integrator reaches for. This file holds
+// the table of commands, the help text of the whole program (from which the
+// build makes the manual page) and the dispatch.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
-
-#include <brisela/version.h>
 
 #include "tools/brisela/commands.h"
 #include "tools/testhost/host_os.h"
@@ -20,55 +16,67 @@
 namespace brisela::tools {
 namespace {
 
-int run_help(const Args& args);
-
-const Command kCommands[] = {
-    {"info", "info [--voice PATH]      language record, language features and the voice's features", run_info},
-    {"regexp", "regexp --list | regexp [--latin1] NAME TEXT   stored patterns: sizes, or 1/0 for a match", run_regexp},
-    {"tokens", "tokens [--latin1] TEXT   one line per token: whitespace|prepunctuation|name|postpunctuation", run_tokens},
-    {"words", "words [--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] TEXT   each token read as words", run_words},
-    {"voxdb", "voxdb PATH               a voice database: header, sections, codec, identity, diphones, \"content\"", run_voxdb},
-    {"graph", "graph [--voice V] [--min-distance N] PHONES...   diphone candidates with join class and marks", run_graph},
-    {"unit", "unit [--voice V] --block OFFSET:LENGTH [--skip S] [--count C] OUT.wav   decode one stored block", run_unit},
-    {"phones", "phones [--lang es-ES|es-US] [--xsampa] [--utt] [--json] TEXT   each word's phones; --utt the whole utterance", run_phones},
-    {"xsampa", "xsampa TEXT              the phone list of an X-SAMPA text", run_xsampa},
-    {"silk-decode", "silk-decode [--rate HZ] [--wav] IN.silk OUT   decode a speech stream file to PCM (or WAV)", run_silk_decode},
-    {"utt", "utt [--voice PATH] [--json] TEXT   every segment of the utterance with its duration and end", run_utt},
-    {"say", "say [--voice DB] [--lang L] [--rate HZ] [-f FILE | --stdin] [--json] [--plot PNG] [-o OUT.wav] [TEXT]   speak into a WAV file", run_say},
-    {"help", "help                     this list", run_help},
+const std::vector<cli::Subcommand> kCommands = {
+    {"say", "speak a text into a WAV file (the whole synthesis, as a host does it)", say_spec, run_say},
+    {"words", "each token of a text read as words (\"tokentowords_func\")", words_spec, run_words},
+    {"phones", "each word's phones, or with --utt the whole utterance", phones_spec, run_phones},
+    {"utt", "every segment of the utterance with its duration and end", utt_spec, run_utt},
+    {"xsampa", "the phone list of an X-SAMPA text", xsampa_spec, run_xsampa},
+    {"tokens", "the token stream's four parts of every token", tokens_spec, run_tokens},
+    {"regexp", "the stored regular expressions: their sizes, or whether a text matches", regexp_spec, run_regexp},
+    {"info", "the language record and features, and the voice's features", info_spec, run_info},
+    {"voxdb", "a voice database: header, sections, codec, identity, diphones", voxdb_spec, run_voxdb},
+    {"graph", "the diphone candidates of a phone sequence", graph_spec, run_graph},
+    {"unit", "one stored block decoded into a WAV file", unit_spec, run_unit},
+    {"silk-decode", "a SILK stream file decoded to PCM or WAV", silk_decode_spec, run_silk_decode},
 };
 
-int print_version() {
-    std::printf("brisela %s\n", BRISELA_VERSION);
-    std::printf("Castilian Spanish voice plug-in %s, voice \"Brisela\" (vox_es_brisela)\n",
-                testhost::kPluginFileName);
-    return 0;
-}
+constexpr char kDescription[] =
+    "The command-line host of the Castilian Spanish voice plug-in (voice \"Brisela\"): it loads\n"
+    "the plug-in as a host does and runs its installed functions.\n"
+    "\n"
+    "Commands:\n"
+    "%s"
+    "\n"
+    "Every command takes -h or --help (its options), --version, '--' (the end of the options)\n"
+    "and --opt=value as well as --opt value. The text commands (say, words, phones, utt, xsampa,\n"
+    "tokens) take the text as arguments, from -f FILE or from --stdin, as UTF-8, or with --latin1\n"
+    "as ISO-8859-15; a byte sequence that is not UTF-8 or a character ISO-8859-15 cannot hold is\n"
+    "an error with its byte offset, or with --replace a space. Long texts are worked through\n"
+    "sentence by sentence. Results go to standard output, or to FILE with -o FILE; --json prints\n"
+    "them as JSON.\n";
 
-int run_help(const Args&) {
-    std::printf("usage: brisela COMMAND [ARGS]\n\ncommands:\n");
-    for (const Command& c : kCommands) std::printf("  %s\n", c.usage);
-    return 0;
-}
+constexpr char kEpilog[] =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a failure while working (an unusable voice database, an unreadable input, a failed write)\n"
+    "  2  a bad call: an unknown option, a malformed number, a missing argument, no text\n"
+    "\n"
+    "Environment:\n"
+    "  BRISELA_PLUGIN  the plug-in to load instead of the one beside the command (or installed with it)\n"
+    "\n"
+    "Examples:\n"
+    "  brisela say -o hola.wav \"Hola, buenos dias.\"\n"
+    "\n"
+    "  brisela words \"El 25/12/2010 a las 10:30\"\n"
+    "\n"
+    "  brisela utt --json -f texto.txt\n"
+    "\n"
+    "  brisela help say\n";
 
-#ifdef _WIN32
-// The arguments as UTF-8, like a Linux command line: the C runtime's argv is
-// in the ANSI code page, which cannot hold every character of a text.
-std::vector<std::string> utf8_arguments() {
-    std::vector<std::string> out;
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (!wide) return out;
-    for (int k = 0; k < count; ++k) {
-        int n = ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
-        if (n > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide[k], -1, a.data(), n, nullptr, nullptr);
-        out.push_back(a);
-    }
-    ::LocalFree(wide);
-    return out;
+cli::CommandSpec main_spec() {
+    cli::CommandSpec s;
+    s.program = "brisela";
+    s.synopsis = {"COMMAND [OPTIONS] [ARGUMENTS]", "help [COMMAND]"};
+    const std::string commands = cli::subcommand_list(kCommands);
+    std::vector<char> text(sizeof kDescription + commands.size());
+    std::snprintf(text.data(), text.size(), kDescription, commands.c_str());
+    s.description = text.data();
+    s.epilog = kEpilog;
+    s.options_first = true;  // the command's own options follow it
+    s.operand_names = "COMMAND";
+    return s;
 }
-#endif
 
 }  // namespace
 
@@ -102,38 +110,10 @@ std::string default_voice_dir() {
     return beside_or_installed(dir + "/voices", dir + "/" BRISELA_INSTALLED_VOICE_DIR);
 }
 
-bool plugin_loaded(const testhost::Plugin& plugin) {
-    if (plugin.ok()) return true;
-    std::fprintf(stderr, "brisela: cannot load %s: %s\n", plugin_path().c_str(), plugin.error().c_str());
-    return false;
-}
-
-std::string join_args(const Args& args, std::size_t from) {
-    std::string text;
-    for (std::size_t k = from; k < args.size(); ++k) text += (text.empty() ? "" : " ") + args[k];
-    return text;
-}
-
 }  // namespace brisela::tools
 
-int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-    using namespace brisela::tools;
-    brisela::testhost::use_binary_standard_streams();
-#ifdef _WIN32
-    std::vector<std::string> all = utf8_arguments();
-#else
-    std::vector<std::string> all(argv, argv + argc);
-#endif
-    if (all.size() < 2) {
-        run_help({});
-        return 2;
-    }
-    if (all[1] == "--help" || all[1] == "-h") return run_help({});
-    if (all[1] == "--version") return print_version();
-    Args args(all.begin() + 2, all.end());
-    for (const Command& c : kCommands) {
-        if (all[1] == c.name) return c.run(args);
-    }
-    std::fprintf(stderr, "brisela: unknown command '%s' (try 'brisela help')\n", all[1].c_str());
-    return 2;
+int main(int argc, char** argv) {
+    using namespace brisela;
+    testhost::use_binary_standard_streams();
+    return cli::run_program(tools::main_spec(), tools::kCommands, cli::utf8_arguments(argc, argv));
 }

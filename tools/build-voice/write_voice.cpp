@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tools/build-voice/build_voice.h"
+#include "tools/cli/output.h"
 #include "voice/codecs.h"
 
 namespace brisela::build {
@@ -44,6 +45,12 @@ bool write_voice(const std::vector<tools::CatalogueInput>& units, const VoiceOpt
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    // A device or a pipe is written in place; a file renamed over it would replace it.
+    if (cli::is_special_file(path)) {
+        if (tools::write_voxdb_file(path, plan)) return true;
+        *error = "cannot write " + path;
+        return false;
+    }
     const std::string part = path + ".part";
     if (!tools::write_voxdb_file(part, plan)) {
         std::filesystem::remove(part, ec);

@@ -1,6 +1,8 @@
 // The JSON of a spoken sentence, from its timeline and its search.
 #include "tools/say/say_json.h"
 
+#include <cmath>
+
 #include "tools/brisela/latin9.h"
 
 namespace brisela::say {
@@ -11,9 +13,11 @@ nlohmann::ordered_json sentence_json(const SentenceResult& s, double offset_s) {
     const Timeline& t = s.timeline;
     auto utf8 = [](const std::string& latin9) { return tools::latin9_to_utf8(latin9); };
     ordered_json j;
+    // Times in milliseconds, to the microsecond, as every command's JSON gives them.
+    auto ms = [](double seconds) { return std::round(seconds * 1e6) / 1e3; };
     j["text"] = utf8(s.text);
-    j["offset"] = offset_s;
-    j["duration"] = t.duration_s();
+    j["offset_ms"] = ms(offset_s);
+    j["duration_ms"] = ms(t.duration_s());
 
     ordered_json tokens = ordered_json::array();
     for (const Token& tok : t.tokens) {
@@ -53,10 +57,10 @@ nlohmann::ordered_json sentence_json(const SentenceResult& s, double offset_s) {
         double mid = 0.5 * (g.start_s + g.end_s);
         segments.push_back(
             {{"name", g.name},
-             {"start", g.start_s},
-             {"end", g.end_s},
-             {"duration", g.end_s - g.start_s},
-             {"f0", g.is_voiced ? ordered_json(std::round(s.contour.at(mid) * 10) / 10) : ordered_json(nullptr)}});
+             {"start_ms", ms(g.start_s)},
+             {"end_ms", ms(g.end_s)},
+             {"duration_ms", ms(g.end_s - g.start_s)},
+             {"f0_hz", g.is_voiced ? ordered_json(std::round(s.contour.at(mid) * 10) / 10) : ordered_json(nullptr)}});
     }
     j["segments"] = segments;
 
@@ -66,7 +70,7 @@ nlohmann::ordered_json sentence_json(const SentenceResult& s, double offset_s) {
                          {"stored", c.unit == kNoUnit ? ordered_json(nullptr) : ordered_json(c.stored)},
                          {"unit", c.unit == kNoUnit ? ordered_json(nullptr) : ordered_json(c.unit)},
                          {"substitute", c.is_substitute},
-                         {"candidates", c.candidate_count},
+                         {"candidate_count", c.candidate_count},
                          {"target_cost", c.target_cost},
                          {"join_cost", c.join_cost},
                          {"cut", c.is_cut}});

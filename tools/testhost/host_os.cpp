@@ -2,8 +2,10 @@
 // shell and /proc, Windows with CreateProcessW and UTF-16 conversions.
 #include "tools/testhost/host_os.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -164,54 +166,130 @@ std::string quote_argument(const std::string& text) {
     return out + "\"";
 }
 
+namespace {
+
+// A handle closed when its owner goes.
+class OwnedHandle {
+public:
+    OwnedHandle() = default;
+    explicit OwnedHandle(HANDLE h) : h_(h) {}
+    ~OwnedHandle() { reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    HANDLE get() const { return h_; }
+    bool is_open() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE h = nullptr) {
+        if (is_open()) ::CloseHandle(h_);
+        h_ = h;
+    }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+// The system's text of an error code, with the code.
+std::string error_text(DWORD code) {
+    wchar_t* text = nullptr;
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = n ? to_utf8(std::wstring(text, n)) : std::string();
+    if (text) ::LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+        out.pop_back();
+    return (out.empty() ? std::string("error") : out) + " (error " + std::to_string(code) + ")";
+}
+
+// The program of a command line: its first argument, without its quotes.
+std::string program_of(const std::string& command_line) {
+    if (!command_line.empty() && command_line[0] == '"')
+        return command_line.substr(1, command_line.find('"', 1) - 1);
+    return command_line.substr(0, command_line.find(' '));
+}
+
+// Under wine a new process now and then dies while it sets itself up, before
+// the program runs ("failed to map the shared user data", a clash in its
+// address space), and CreateProcessW then fails with ERROR_INTERNAL_ERROR; the
+// next start does not meet it. So a start is tried again, a few times, unless
+// the error is one that every try would meet.
+constexpr int kStartAttempts = 5;
+
+bool fails_every_start(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_EXE_FORMAT: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 CommandResult run_command(const std::string& command_line, ErrorStream err) {
     CommandResult r;
+    // Why the command did not run, one line where the caller reads its errors.
+    auto not_run = [&](const std::string& why) {
+        (err == ErrorStream::merged ? r.out : r.err) = "run_command: " + why + "\n";
+        return r;
+    };
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE read_end = nullptr, write_end = nullptr;
-    if (!::CreatePipe(&read_end, &write_end, &inherit, 0)) return r;
-    ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    HANDLE pipe_ends[2] = {nullptr, nullptr};
+    if (!::CreatePipe(&pipe_ends[0], &pipe_ends[1], &inherit, 0))
+        return not_run("cannot make a pipe: " + error_text(::GetLastError()));
+    OwnedHandle read_end(pipe_ends[0]), write_end(pipe_ends[1]);
+    ::SetHandleInformation(read_end.get(), HANDLE_FLAG_INHERIT, 0);
 
     std::unique_ptr<ScratchDir> scratch;
     std::string err_path;
-    HANDLE err_handle = write_end;
+    OwnedHandle err_file;
     if (err == ErrorStream::discarded) {
-        err_handle = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                   0, nullptr);
+        err_file.reset(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                     OPEN_EXISTING, 0, nullptr));
+        if (!err_file.is_open()) return not_run("cannot open NUL: " + error_text(::GetLastError()));
     } else if (err == ErrorStream::separate) {
         scratch = std::make_unique<ScratchDir>("run_command");
+        if (!scratch->ok()) return not_run("cannot make a scratch directory for standard error");
         err_path = scratch->path() + "/stderr";
-        err_handle = ::CreateFileW(to_wide(err_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                   CREATE_ALWAYS, 0, nullptr);
+        err_file.reset(::CreateFileW(to_wide(err_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                     CREATE_ALWAYS, 0, nullptr));
+        if (!err_file.is_open()) return not_run("cannot create " + err_path + ": " + error_text(::GetLastError()));
     }
-    HANDLE null_in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                   0, nullptr);
+    OwnedHandle null_in(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (!null_in.is_open()) return not_run("cannot open NUL: " + error_text(::GetLastError()));
 
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = null_in;
-    si.hStdOutput = write_end;
-    si.hStdError = err_handle;
+    si.hStdInput = null_in.get();
+    si.hStdOutput = write_end.get();
+    si.hStdError = err_file.is_open() ? err_file.get() : write_end.get();
     PROCESS_INFORMATION pi{};
-    std::wstring line = to_wide(command_line);
-    BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    // Only the child holds the write ends now, so the pipe ends when it does.
-    ::CloseHandle(write_end);
-    if (err_handle != write_end && err_handle != INVALID_HANDLE_VALUE) ::CloseHandle(err_handle);
-    if (null_in != INVALID_HANDLE_VALUE) ::CloseHandle(null_in);
-    if (!started) {
-        ::CloseHandle(read_end);
-        return r;
+    for (int attempt = 1;; ++attempt) {
+        std::wstring line = to_wide(command_line);  // CreateProcessW may write into it
+        if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) break;
+        const DWORD code = ::GetLastError();
+        if (attempt == kStartAttempts || fails_every_start(code)) {
+            return not_run("cannot start " + program_of(command_line) + " (" + std::to_string(attempt) +
+                           (attempt == 1 ? " attempt" : " attempts") + "): " + error_text(code));
+        }
+        ::Sleep(static_cast<DWORD>(10 * attempt));  // a moment for whatever the system is short of
     }
+    OwnedHandle process(pi.hProcess), thread(pi.hThread);
+    // Only the child holds the write ends now, so the pipe ends when it does.
+    write_end.reset();
+    err_file.reset();
+    null_in.reset();
     char buf[4096];
     DWORD n = 0;
-    while (::ReadFile(read_end, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
-    ::CloseHandle(read_end);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    while (::ReadFile(read_end.get(), buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
+    read_end.reset();
+    ::WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 0;
-    if (::GetExitCodeProcess(pi.hProcess, &code)) r.status = static_cast<int>(code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    if (::GetExitCodeProcess(process.get(), &code)) r.status = static_cast<int>(code);
     if (err == ErrorStream::separate) r.err = read_whole_file(err_path);
     return r;
 }
@@ -229,6 +307,11 @@ std::string quote_argument(const std::string& text) {
 
 CommandResult run_command(const std::string& command_line, ErrorStream err) {
     CommandResult r;
+    // Why the command did not run, one line where the caller reads its errors.
+    auto not_run = [&](const std::string& why) {
+        (err == ErrorStream::merged ? r.out : r.err) = "run_command: " + why + "\n";
+        return r;
+    };
     std::unique_ptr<ScratchDir> scratch;
     std::string err_path;
     std::string command = command_line;
@@ -236,6 +319,7 @@ CommandResult run_command(const std::string& command_line, ErrorStream err) {
     case ErrorStream::merged: command += " 2>&1"; break;
     case ErrorStream::separate:
         scratch = std::make_unique<ScratchDir>("run_command");
+        if (!scratch->ok()) return not_run("cannot make a scratch directory for standard error");
         err_path = scratch->path() + "/stderr";
         command += " 2>" + quote_argument(err_path);
         break;
@@ -243,7 +327,7 @@ CommandResult run_command(const std::string& command_line, ErrorStream err) {
     }
     std::fflush(nullptr);
     std::FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
+    if (!p) return not_run(std::string("cannot start the shell: ") + std::strerror(errno));
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);

@@ -63,7 +63,10 @@ struct CommandResult {
 
 // Runs a command line: a program path, then its arguments separated by
 // spaces, each quoted with quote_argument where it needs it. On POSIX the
-// shell runs it; on Windows the program is started directly.
+// shell runs it; on Windows the program is started directly, tried again a
+// few times when its start fails in a way that can pass. A command that could
+// not be started has status -1 and one line "run_command: ..." with the reason
+// (the system's error text) in err, or in out when standard error is merged.
 CommandResult run_command(const std::string& command_line, ErrorStream err = ErrorStream::merged);
 
 }  // namespace brisela::testhost

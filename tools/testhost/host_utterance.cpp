@@ -43,7 +43,11 @@ void append_syllables(utterance* u, item* word, const val* phones) {
     item* ws = item_in(word, "SylStructure");
     relation* syllables = ensure_relation(u, "Syllable");
     relation* segments = ensure_relation(u, "Segment");
+    // The last syllable of the word and the last segment of the syllable,
+    // so that each is appended without walking its siblings.
     item* syl = nullptr;
+    item* last_syl = item_down_last(ws);
+    item* last_seg = nullptr;
     for (const val* c = phones; c; c = c->second.tail) {
         std::string phone = value_as_string(c->first.head);
         if (phone == "-") {
@@ -54,7 +58,8 @@ void append_syllables(utterance* u, item* word, const val* phones) {
             syl = relation_append(syllables);
             item_feature_set_string(syl, "name", "syl");
             item_feature_set_int(syl, "stress", 0);
-            item_append_daughter(ws, syl);
+            last_syl = last_syl ? item_append_after(last_syl, syl) : item_append_daughter(ws, syl);
+            last_seg = nullptr;
         }
         bool stressed = false;
         while (phone.size() > 1 && phone.back() >= '0' && phone.back() <= '9') {
@@ -64,15 +69,20 @@ void append_syllables(utterance* u, item* word, const val* phones) {
         if (stressed) item_feature_set_int(syl, "stress", 1);
         item* seg = relation_append(segments);
         item_feature_set_string(seg, "name", phone.c_str());
-        item_append_daughter(item_in(syl, "SylStructure"), seg);
+        last_seg = last_seg ? item_append_after(last_seg, seg) : item_append_daughter(item_in(syl, "SylStructure"), seg);
     }
 }
 
-// A word item under the token, in "Word" and "SylStructure", without syllables.
-item* append_word(utterance* u, item* token, const char* name) {
+// A word item under the token, in "Word" and "SylStructure", without
+// syllables; `last_in_token` is the token's last word when the caller knows it.
+item* append_word(utterance* u, item* token, const char* name, item* last_in_token = nullptr) {
     item* w = relation_append(ensure_relation(u, "Word"));
     item_feature_set_string(w, "name", name);
-    if (token) item_append_daughter(token, w);
+    if (last_in_token) {
+        item_append_after(last_in_token, w);
+    } else if (token) {
+        item_append_daughter(token, w);
+    }
     relation_append(ensure_relation(u, "SylStructure"), w);
     return w;
 }
@@ -97,12 +107,14 @@ void group_phrases(utterance* u) {
     relation* phr_pun = ensure_relation(u, "PhrPun");
     item* phrase = nullptr;
     item* pun = nullptr;
+    item* last_in_phrase = nullptr;  // the phrases' last daughters
+    item* last_in_pun = nullptr;
     int count = 0;
     auto close = [&](const char* name) {
         if (!phrase) return;
         item_feature_set_string(phrase, "name", name);
         item_feature_set_int(phrase, "phrase_num_words", count);
-        phrase = pun = nullptr;
+        phrase = pun = last_in_phrase = last_in_pun = nullptr;
         count = 0;
     };
     for (item* t = tokens ? tokens->head : nullptr; t; t = t->next) {
@@ -112,8 +124,8 @@ void group_phrases(utterance* u) {
                 pun = relation_append(phr_pun, phrase);
             }
             item* word = item_in(w, "Word");
-            item_append_daughter(phrase, word);
-            item_append_daughter(pun, word);
+            last_in_phrase = last_in_phrase ? item_append_after(last_in_phrase, word) : item_append_daughter(phrase, word);
+            last_in_pun = last_in_pun ? item_append_after(last_in_pun, word) : item_append_daughter(pun, word);
             ++count;
         }
         if (const char* b = break_of(string_feature(t, "punc"))) close(b);
@@ -155,9 +167,11 @@ bool build_host_utterance(utterance* u, const char* text, language* lang, bool r
     append_pause(u);
     for (item* t = tokens ? tokens->head : nullptr; t; t = t->next) {
         val* words = to_words ? to_words(t) : value_pair(value_from_string(string_feature(t, "name")), nullptr);
+        item* last_in_token = item_down_last(t);
         for (const val* c = words; c; c = c->second.tail) {
             // The word item exists before its pronunciation is asked for, as in a host.
-            item* w = append_word(u, t, value_as_string(c->first.head));
+            item* w = append_word(u, t, value_as_string(c->first.head), last_in_token);
+            last_in_token = item_in(w, "Token");
             val* phones = to_segments(w);
             append_syllables(u, w, phones);
             value_release(phones);

@@ -90,15 +90,18 @@ item* relation_append(relation* r, item* same_as) {
 }
 
 item* item_append_daughter(item* parent, item* same_as) {
-    item* i = new_item(parent->rel, same_as);
     item* last = item_down_last(parent);
-    if (last) {
-        last->next = i;
-        i->prev = last;
-    } else {
-        parent->down = i;
-        i->up = parent;
-    }
+    if (last) return item_append_after(last, same_as);
+    item* i = new_item(parent->rel, same_as);
+    parent->down = i;
+    i->up = parent;
+    return i;
+}
+
+item* item_append_after(item* last, item* same_as) {
+    item* i = new_item(last->rel, same_as);
+    last->next = i;
+    i->prev = last;
     return i;
 }
 

@@ -22,6 +22,10 @@ relation* relation_of(utterance* u, const char* name);   // the relation, or non
 item* relation_append(relation* r, item* same_as = nullptr);
 // Appends a daughter at the end of parent's daughters.
 item* item_append_daughter(item* parent, item* same_as = nullptr);
+// Appends an item right after `last`, the last daughter of its parent: what
+// item_append_daughter does, for a builder that knows the last daughter
+// (it does not walk the daughters to find it).
+item* item_append_after(item* last, item* same_as = nullptr);
 
 // ---- a writable language record, filled by the plug-in's init ----
 class Language {

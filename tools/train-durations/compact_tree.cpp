@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/core.h"
+#include "tools/cli/output.h"
 #include "data/duration_stats.h"
 
 namespace brisela::train {
@@ -105,8 +106,10 @@ CompactModelView::CompactModelView(const CompactTree& t) : strings(t.strings.siz
 }
 
 void write_tree_source(const std::string& path, const CompactTree& t, const std::string& first_line) {
-    // Written beside the target and renamed over it, so that a build never sees half a file.
-    std::string temporary = path + ".tmp";
+    // Written beside the target and renamed over it, so that a build never
+    // sees half a file; a device or a pipe is written in place.
+    const bool is_in_place = cli::is_special_file(path);
+    std::string temporary = is_in_place ? path : path + ".tmp";
     std::ofstream out(temporary, std::ios::binary);
     if (!out) throw std::runtime_error("cannot write " + temporary);
     out << "// " << first_line << "\n";
@@ -142,7 +145,8 @@ void write_tree_source(const std::string& path, const CompactTree& t, const std:
     out << "};\nstatic_assert(std::size(kDurationTreeNodes) == kDurationTreeNodeCount);\n\n"
            "}  // namespace brisela::data\n";
     out.close();
-    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
+    if (!out || (!is_in_place && std::rename(temporary.c_str(), path.c_str()) != 0))
+        throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace brisela::train

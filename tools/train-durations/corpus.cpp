@@ -1,16 +1,20 @@
-// Reading the training material.
+// Reading the training material: directories through std::filesystem, the
+// compressed manual pages through zlib (which reads an uncompressed file as
+// it is, like `gzip -dcf`), so that any file name is read like any other.
 #include "tools/train-durations/corpus.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
+
+#ifdef BRISELA_HAS_ZLIB
+#include <zlib.h>
+#endif
 
 #include "tools/brisela/latin9.h"
 
@@ -20,13 +24,18 @@ using tools::utf8_to_latin9;
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The names in a directory, sorted, without the hidden ones; a directory
+// that cannot be read is an error (an empty one is not).
 std::vector<std::string> list_dir(const std::string& dir) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) throw std::runtime_error("cannot read the directory " + dir + ": " + ec.message());
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') names.push_back(e->d_name);
-        }
-        closedir(d);
+    for (const fs::directory_entry& e : it) {
+        std::string name = e.path().filename().string();
+        if (!name.empty() && name[0] != '.') names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -34,11 +43,38 @@ std::vector<std::string> list_dir(const std::string& dir) {
 
 bool is_regular_file(const std::string& path) {
     std::error_code ec;  // the file itself, not what a link points to
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+    return fs::is_regular_file(fs::symlink_status(path, ec));
 }
 bool is_dir(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// The lines of a manual page, gzip-compressed or not.
+std::vector<std::string> man_page_lines(const std::string& path) {
+    std::vector<std::string> lines;
+#ifdef BRISELA_HAS_ZLIB
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::string line;
+    char buf[4096];
+    while (gzgets(f, buf, sizeof buf)) {
+        line += buf;
+        if (line.empty() || line.back() != '\n') continue;  // a line longer than the buffer
+        lines.push_back(line);
+        line.clear();
+    }
+    int error = Z_OK;
+    const char* why = gzerror(f, &error);
+    const bool is_bad = error != Z_OK && error != Z_STREAM_END;
+    const std::string reason = is_bad ? why : "";
+    gzclose(f);
+    if (is_bad) throw std::runtime_error(path + ": " + reason);
+    if (!line.empty()) lines.push_back(line);
+#else
+    throw std::runtime_error("this build reads no compressed manual pages (it has no zlib): " + path);
+#endif
+    return lines;
 }
 bool ends_with(const std::string& s, const char* tail) {
     std::size_t n = std::strlen(tail);
@@ -181,14 +217,9 @@ std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_
         for (const std::string& name : list_dir(sdir)) {
             std::string path = sdir + "/" + name;
             if (!is_regular_file(path)) continue;
-            std::string cmd = "gzip -dcf '" + path + "'";
-            FILE* p = popen(cmd.c_str(), "r");
-            if (!p) continue;
             std::string paragraph;
-            char buf[4096];
             bool in_example = false;
-            while (std::fgets(buf, sizeof buf, p)) {
-                std::string line(buf);
+            for (std::string line : man_page_lines(path)) {
                 while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
                 if (!line.empty() && (line[0] == '.' || line[0] == '\'')) {
                     std::string req = line.substr(1, line.find(' ') == std::string::npos ? std::string::npos : line.find(' ') - 1);
@@ -211,7 +242,6 @@ std::vector<std::string> read_man_pages(const std::string& dir, std::size_t max_
                 }
                 paragraph += strip_quotes(roff_text(line)) + "\n";
             }
-            pclose(p);
             add_spanish(paragraph);
         }
     }

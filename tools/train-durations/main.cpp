@@ -6,17 +6,24 @@
 // the rule model (rule_model.h), or from label files of aligned recordings
 // with their transcripts. Each example's answers are taken with the same
 // feature paths the tree walk asks at run time. See README.md beside this file.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/core.h"
+#include "tools/cli/command_line.h"
+#include "tools/cli/output.h"
 #include "tools/train-durations/compact_tree.h"
 #include "tools/train-durations/corpus.h"
 #include "tools/train-durations/dataset.h"
@@ -29,6 +36,7 @@ namespace brisela::train {
 namespace {
 
 using namespace core;
+using Json = nlohmann::ordered_json;
 
 struct Options {
     std::vector<std::string> fortune_dirs, man_dirs, label_dirs;
@@ -38,17 +46,38 @@ struct Options {
     int held_out_every = 10;
     GrowOptions grow;
     std::string command_line;
+    std::string phone_map;
+    bool is_json = false;
 };
 
-const char kUsage[] =
-    "usage: train-durations [--fortunes DIR]... [--man DIR]... [--labels DIR]... [--out FILE]\n"
-    "                       [--write-labels DIR] [--max-utterances N] [--max-bytes N] [--held-out-every K]\n"
-    "                       [--max-leaves N] [--min-leaf N] [--min-gain X]\n"
-    "  --fortunes DIR      Spanish fortune files (UTF-8), targets from the rule model\n"
-    "  --man DIR           Spanish manual pages (DIR/man*/...gz), targets from the rule model\n"
-    "  --labels DIR        label files NAME.lab (phone and end time per line) with transcripts NAME.txt\n"
-    "  --out FILE          where to write the tree's source file (data/duration_tree.h)\n"
-    "  --write-labels DIR  also write the rule-model targets of the text utterances as label files\n";
+cli::CommandSpec train_spec() {
+    cli::CommandSpec s;
+    s.program = "train-durations";
+    s.synopsis = {"[--fortunes DIR]... [--man DIR]... [--labels DIR]... [--phone-map FILE] [--out FILE]\n"
+                  "                       [--write-labels DIR] [--max-utterances N] [--max-bytes N] [--held-out-every K]\n"
+                  "                       [--max-leaves N] [--min-leaf N] [--min-gain X] [--json]"};
+    s.description =
+        "Trains the voice's compact duration tree and writes it as the source file of the built-in model\n"
+        "(data/duration_tree.h), from Spanish text with rule-model targets or from label files of aligned\n"
+        "recordings (tools/train-durations/README.md). The outputs are checked before training starts.\n";
+    s.options = {
+        {"fortunes", 0, "DIR", "Spanish fortune files (UTF-8), targets from the rule model (repeatable)"},
+        {"man", 0, "DIR", "Spanish manual pages (DIR/man*/..., gzip-compressed or not), rule-model targets (repeatable)"},
+        {"labels", 0, "DIR", "label files NAME.lab (phone and end time per line) with transcripts NAME.txt (repeatable)"},
+        {"phone-map", 0, "FILE", "lines 'THEIRS OURS': the label files' phone names in this front end's names"},
+        {"out", 0, "FILE", "where to write the tree's source file (data/duration_tree.h)"},
+        {"write-labels", 0, "DIR", "also write the rule-model targets of the text utterances as label files"},
+        {"max-utterances", 0, "N", "use N texts spread evenly over the material (default: all)"},
+        {"max-bytes", 0, "N", "cut texts at sentence ends into pieces of at most N bytes (default 300)"},
+        {"held-out-every", 0, "K", "hold out every K-th utterance, 2 to 1000000 (default 10)"},
+        {"max-leaves", 0, "N", "growth limit: leaves (default 3541)"},
+        {"min-leaf", 0, "N", "growth limit: examples on each side of a split (default 8)"},
+        {"min-gain", 0, "X", "growth limit: least error reduction of a split (default 0.001)"},
+        cli::kJsonOption,
+    };
+    s.max_operands = 0;
+    return s;
+}
 
 bool is_pause_name(const std::string& n) { return n == "pau" || n == "sil" || n == "#" || n == "_" || n == "SIL"; }
 
@@ -96,6 +125,31 @@ Fit fit_of(const Tree& tree, const Dataset& d, bool held_out) {
     return f;
 }
 
+// Why the label file's phones (pauses left out) do not match the front
+// end's ordinary segments of its transcript: the first phone that differs,
+// with the phone expected and the phone found, or the count; "" when they match.
+std::string label_mismatch(const std::vector<item*>& segs, const std::vector<const LabelPhone*>& phones) {
+    const std::size_t n = std::min(segs.size(), phones.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string expected = path_string(segs[k], "name");
+        if (phones[k]->name != expected)
+            return "phone " + std::to_string(k + 1) + " (pauses not counted) is '" + phones[k]->name +
+                   "' where the front end has '" + expected + "'";
+    }
+    if (segs.size() != phones.size())
+        return std::to_string(phones.size()) + " phones (pauses not counted) where the front end has " +
+               std::to_string(segs.size()) + (segs.size() > n ? ", the next '" + std::string(path_string(segs[n], "name")) + "'" : "");
+    return "";
+}
+
+// The first line of the written tree source: the command and the material.
+std::string tree_first_line(const Options& o, const std::string& sources, std::size_t utterance_count,
+                            const Dataset& data, const std::vector<std::string>& texts) {
+    return "Generated by tools/train-durations (" + o.command_line + ") from " + sources + ": " +
+           std::to_string(utterance_count) + " utterances, " + std::to_string(data.size()) + " segments" +
+           (texts.empty() ? "" : ", rule-model targets") + ".";
+}
+
 // The tool's own walk over the grown tree, from a segment's answers.
 std::int16_t grown_leaf_of_segment(const Tree& tree, const item* seg) {
     const TreeNode* t = &tree.nodes[0];
@@ -107,44 +161,67 @@ std::int16_t grown_leaf_of_segment(const Tree& tree, const item* seg) {
     return leaf_of(*t);
 }
 
-Options parse(int argc, char** argv) {
+Options options_of(const cli::ParsedArgs& args, const std::vector<std::string>& argv) {
     Options o;
     o.command_line = "train-durations";
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        o.command_line += " " + a;
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) throw std::runtime_error("missing value after " + a);
-            o.command_line += std::string(" ") + argv[i + 1];
-            return argv[++i];
-        };
-        if (a == "--fortunes") o.fortune_dirs.push_back(next());
-        else if (a == "--man") o.man_dirs.push_back(next());
-        else if (a == "--labels") o.label_dirs.push_back(next());
-        else if (a == "--out") o.out = next();
-        else if (a == "--write-labels") o.write_labels = next();
-        else if (a == "--max-utterances") o.max_utterances = std::stoul(next());
-        else if (a == "--max-bytes") o.max_bytes = std::stoul(next());
-        else if (a == "--held-out-every") o.held_out_every = std::stoi(next());
-        else if (a == "--max-leaves") o.grow.max_leaves = std::stoi(next());
-        else if (a == "--min-leaf") o.grow.min_leaf = std::stoi(next());
-        else if (a == "--min-gain") o.grow.min_gain = std::stod(next());
-        else if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
-        } else {
-            throw std::runtime_error("unknown argument " + a);
-        }
-    }
+    for (std::size_t k = 1; k < argv.size(); ++k) o.command_line += " " + argv[k];
+    o.fortune_dirs = args.values("fortunes");
+    o.man_dirs = args.values("man");
+    o.label_dirs = args.values("labels");
+    o.phone_map = args.value("phone-map");
+    o.out = args.value("out");
+    o.write_labels = args.value("write-labels");
+    o.max_utterances = std::size_t(args.unsigned_integer("max-utterances", 100000000, 0));
+    o.max_bytes = std::size_t(args.unsigned_integer("max-bytes", 1000000, o.max_bytes));
+    if (o.max_bytes == 0) throw cli::UsageError("--max-bytes takes a whole number from 1 to 1000000, not '0'");
+    o.held_out_every = int(args.integer("held-out-every", 2, 1000000, o.held_out_every));
+    o.grow.max_leaves = int(args.integer("max-leaves", 1, 65535, o.grow.max_leaves));
+    o.grow.min_leaf = int(args.integer("min-leaf", 1, 100000000, o.grow.min_leaf));
+    o.grow.min_gain = args.real("min-gain", 0.0, 1e12, o.grow.min_gain);
+    o.is_json = args.has("json");
     if (o.fortune_dirs.empty() && o.man_dirs.empty() && o.label_dirs.empty())
-        throw std::runtime_error("no training material (--fortunes, --man or --labels)");
-    if (o.held_out_every < 2) throw std::runtime_error("--held-out-every must be at least 2");
-    if (o.grow.max_leaves < 1 || o.grow.min_leaf < 1) throw std::runtime_error("--max-leaves and --min-leaf must be positive");
+        throw cli::UsageError("no training material (--fortunes, --man or --labels)");
+    if (!o.phone_map.empty() && o.label_dirs.empty()) throw cli::UsageError("--phone-map is for --labels");
     return o;
 }
 
-int run(int argc, char** argv) {
-    Options o = parse(argc, argv);
+// The phone map of an aligner with another phone set: "THEIRS OURS" per
+// line; blank lines and lines starting with '#' are skipped.
+std::map<std::string, std::string> read_phone_map(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw cli::Failure("cannot read " + path);
+    std::map<std::string, std::string> map;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::istringstream fields(line);
+        std::string theirs, ours, extra;
+        if (!(fields >> theirs) || theirs[0] == '#') continue;
+        if (!(fields >> ours) || (fields >> extra))
+            throw cli::Failure(path + ":" + std::to_string(number) + ": a line is 'THEIRS OURS', not \"" + line + "\"");
+        if (!map.emplace(theirs, ours).second)
+            throw cli::Failure(path + ":" + std::to_string(number) + ": '" + theirs + "' is mapped twice");
+    }
+    return map;
+}
+
+// Whether the output paths can be written, before hours of training.
+void check_outputs(const Options& o) {
+    if (!o.out.empty()) cli::check_writable(o.out);
+    if (!o.write_labels.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.write_labels, ec);
+        if (ec || !std::filesystem::is_directory(o.write_labels))
+            throw cli::Failure("cannot create " + o.write_labels + (ec ? ": " + ec.message() : ""));
+        cli::check_writable(o.write_labels + "/probe.lab");
+    }
+}
+
+int run(const cli::ParsedArgs& args, const std::vector<std::string>& argv) {
+    const Options o = options_of(args, argv);
+    check_outputs(o);
+    const std::map<std::string, std::string> phone_map =
+        o.phone_map.empty() ? std::map<std::string, std::string>{} : read_phone_map(o.phone_map);
     FrontEnd fe;
     std::fprintf(stderr, "front end: %s\n", fe.describe().c_str());
 
@@ -172,13 +249,13 @@ int run(int argc, char** argv) {
     std::vector<LabelledUtterance> labelled;
     for (const std::string& d : o.label_dirs) {
         auto l = read_label_dir(d);
+        for (LabelledUtterance& u : l)
+            for (LabelPhone& p : u.phones)
+                if (auto m = phone_map.find(p.name); m != phone_map.end()) p.name = m->second;
         std::fprintf(stderr, "%s: %zu label files\n", d.c_str(), l.size());
         sources += (sources.empty() ? "" : ", ") + d + " (" + std::to_string(l.size()) + " label files)";
         labelled.insert(labelled.end(), l.begin(), l.end());
     }
-
-    if (!o.write_labels.empty() && mkdir(o.write_labels.c_str(), 0755) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot create " + o.write_labels);
 
     // ---- examples ----
     Dataset data;
@@ -222,10 +299,9 @@ int run(int argc, char** argv) {
         std::vector<const LabelPhone*> phones;
         for (const LabelPhone& p : l.phones)
             if (!is_pause_name(p.name)) phones.push_back(&p);
-        bool same = segs.size() == phones.size();
-        for (std::size_t k = 0; same && k < segs.size(); ++k) same = phones[k]->name == path_string(segs[k], "name");
-        if (!same) {
-            std::fprintf(stderr, "%s: the labels' phones differ from the front end's segments; skipped\n", l.file.c_str());
+        const std::string why = label_mismatch(segs, phones);
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s: %s; the file is left out\n", l.file.c_str(), why.c_str());
             continue;
         }
         bool held = utterance_count % static_cast<std::size_t>(o.held_out_every) == static_cast<std::size_t>(o.held_out_every - 1);
@@ -270,6 +346,28 @@ int run(int argc, char** argv) {
         if (t.question >= 0) ++used[t.question];
     int distinct = 0;
     for (int q = 0; q < kQuestionCount; ++q) distinct += used[q] ? 1 : 0;
+    if (o.is_json) {
+        Json questions = Json::array();
+        for (int q = 0; q < kQuestionCount; ++q) questions.push_back({{"question", kQuestions[q]}, {"use_count", used[q]}});
+        auto fit_json = [](const Fit& f) {
+            return Json{{"segment_count", f.count}, {"rmse_ms", f.rmse_ms}, {"correlation", f.correlation}};
+        };
+        Json doc = {{"tree",
+                     {{"node_count", compact.nodes.size()},
+                      {"leaf_count", compact.leaves},
+                      {"less_question_count", compact.less_questions},
+                      {"string_count", compact.strings.size()},
+                      {"leaf_min", compact.leaf_min},
+                      {"leaf_max", compact.leaf_max}}},
+                    {"questions", questions},
+                    {"fit_training", fit_json(train_fit)},
+                    {"fit_held_out", fit_json(test_fit)},
+                    {"walk_agreement_count", checked},
+                    {"out", o.out.empty() ? Json(nullptr) : Json(o.out)}};
+        if (!o.out.empty()) write_tree_source(o.out, compact, tree_first_line(o, sources, utterance_count, data, texts));
+        std::fputs(doc.dump(1).append("\n").c_str(), stdout);
+        return 0;
+    }
     std::printf("tree: %zu nodes, %d leaves, %zu questions (%d with '<'), %zu strings\n", compact.nodes.size(),
                 compact.leaves, compact.nodes.size() - compact.leaves, compact.less_questions, compact.strings.size());
     std::printf("questions used: %d of %d\n", distinct, kQuestionCount);
@@ -282,10 +380,7 @@ int run(int argc, char** argv) {
     std::printf("walk agreement: %zu held-out segments timed identically by the voice's walk\n", checked);
 
     if (!o.out.empty()) {
-        std::string first = "Generated by tools/train-durations (" + o.command_line + ") from " + sources + ": " +
-                            std::to_string(utterance_count) + " utterances, " + std::to_string(data.size()) +
-                            " segments" + (texts.empty() ? "" : ", rule-model targets") + ".";
-        write_tree_source(o.out, compact, first);
+        write_tree_source(o.out, compact, tree_first_line(o, sources, utterance_count, data, texts));
         std::printf("wrote %s\n", o.out.c_str());
     }
     return 0;
@@ -295,10 +390,11 @@ int run(int argc, char** argv) {
 }  // namespace brisela::train
 
 int main(int argc, char** argv) {
-    try {
-        return brisela::train::run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "train-durations: %s\n", e.what());
-        return 1;
-    }
+    using namespace brisela;
+    const std::vector<std::string> all = cli::utf8_arguments(argc, argv);
+    const cli::CommandSpec spec = train::train_spec();
+    return cli::run_command(spec.program, [&] {
+        std::optional<cli::ParsedArgs> args = cli::parse(spec, std::vector<std::string>(all.begin() + 1, all.end()));
+        return args ? train::run(*args, all) : 0;
+    });
 }

@@ -1,6 +1,6 @@
 // Stored audio units for the voice database writer: blocks of the four
 // codings, the codec set-up, Vorbis through the vorbisref helper process and
-// SILK frames from a stand-alone stream; `voxdb units` on top of them.
+// SILK frames from a stand-alone stream (`voxdb units` is units_command.cpp).
 #include "tools/voxdb/encode_units.h"
 #include "tools/silk_stream.h"
 
@@ -329,109 +329,6 @@ void add_units(VoxdbPlan& plan, const EncodedUnits& units) {
     // Section 1 first, so that it stays the first section of the file.
     plan.sections.insert(plan.sections.begin(), VoxdbSection{1, units.blocks, {}, {}});
     plan.sections.insert(plan.sections.begin() + 1, VoxdbSection{2, units.setup, {}, {}});
-}
-
-namespace {
-
-constexpr char kUnitsUsage[] =
-    "usage: voxdb units --codec 2|8|12|14 [--rate HZ] [--identity N] [--quality Q]\n"
-    "                   [--diphones a-b,c-d,...] OUT INPUT...\n"
-    "  INPUT: 16-bit little-endian mono PCM (codecs 2, 8, 12), or a SILK stream (14)\n"
-    "  prints one line per unit: OFFSET:LENGTH of its block in the file\n";
-
-int units_usage(const std::string& why) {
-    std::fprintf(stderr, "voxdb units: %s\n%s", why.c_str(), kUnitsUsage);
-    return 2;
-}
-
-bool parse_number(const std::string& text, std::uint32_t* out) {
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || v > 0xFFFFFFFFull || text[0] == '-') return false;
-    *out = static_cast<std::uint32_t>(v);
-    return true;
-}
-
-}  // namespace
-
-int run_units(int argc, char** argv) {
-    std::uint32_t codec = 0, rate = 22050, identity = vox::kEditionIdentities[0];
-    float quality = 0.0f;
-    std::vector<std::string> diphones = {"pau-a", "a-pau"};
-    std::vector<std::string> positional;
-    for (int i = 0; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string* v) {
-            if (i + 1 >= argc) return false;
-            *v = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--codec") {
-            if (!value(&v) || !parse_number(v, &codec)) return units_usage("--codec takes a number");
-        } else if (arg == "--rate") {
-            if (!value(&v) || !parse_number(v, &rate)) return units_usage("--rate takes a number");
-        } else if (arg == "--identity") {
-            if (!value(&v) || !parse_number(v, &identity)) return units_usage("--identity takes a number");
-        } else if (arg == "--quality") {
-            if (!value(&v)) return units_usage("--quality takes a number");
-            quality = std::strtof(v.c_str(), nullptr);
-        } else if (arg == "--diphones") {
-            if (!value(&v)) return units_usage("--diphones takes a list");
-            diphones.clear();
-            std::size_t start = 0;
-            while (start <= v.size()) {
-                std::size_t comma = v.find(',', start);
-                std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                if (!part.empty()) diphones.push_back(part);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-        } else if (!arg.empty() && arg[0] == '-') {
-            return units_usage("unknown option " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() < 2) return units_usage("an output and at least one input are needed");
-    std::vector<PcmUnit> pcm;
-    EncodeOptions options;
-    options.vorbis_quality = quality;
-    for (std::size_t k = 1; k < positional.size(); ++k) {
-        Bytes raw;
-        if (!read_whole_file(positional[k], &raw)) return units_usage("cannot read " + positional[k]);
-        if (codec == vox::kCodecSilkXor) {
-            std::vector<Bytes> frames;
-            std::string error;
-            if (!read_silk_stream(raw, &frames, &error)) return units_usage(positional[k] + ": " + error);
-            options.silk_units.push_back(std::move(frames));
-        } else {
-            PcmUnit u;
-            for (std::size_t b = 0; b + 1 < raw.size(); b += 2)
-                u.samples.push_back(static_cast<std::int16_t>(raw[b] | (raw[b + 1] << 8)));
-            pcm.push_back(std::move(u));
-        }
-    }
-    EncodedUnits units;
-    std::string error;
-    if (!encode_units(codec, rate, identity, pcm, options, &units, &error)) return units_usage(error);
-    VoxdbPlan plan = minimal_voice_plan(vox::kVoiceName, identity, diphones);
-    plan.codec = codec;
-    plan.sample_rate = rate;
-    add_units(plan, units);
-    Bytes file;
-    try {
-        file = write_voxdb(plan);
-    } catch (const std::invalid_argument& e) {
-        return units_usage(e.what());
-    }
-    if (!write_voxdb_file(positional[0], plan)) return units_usage("cannot write " + positional[0]);
-    // Section 1 is the first directory entry (layout D): its offset at byte 108.
-    std::size_t first = std::size_t(file[108]) | std::size_t(file[109]) << 8 | std::size_t(file[110]) << 16 |
-                        std::size_t(file[111]) << 24;
-    for (const StoredUnit& u : units.units)
-        std::printf("%zu:%u\n", first + u.offset, u.length_bytes);
-    return 0;
 }
 
 }  // namespace brisela::tools

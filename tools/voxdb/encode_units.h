@@ -77,7 +77,4 @@ bool encode_units(std::uint32_t codec, std::uint32_t sample_rate, std::uint32_t 
 // Stores the blocks as section 1 and the set-up as section 2 (replacing those of the plan).
 void add_units(VoxdbPlan& plan, const EncodedUnits& units);
 
-// `voxdb units ...`: a loadable database holding the given units.
-int run_units(int argc, char** argv);
-
 }  // namespace brisela::tools

@@ -121,6 +121,17 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples
         if (!ok) *error = "cannot write the WAV file to standard output";
         return ok;
     }
+    // A device or a pipe (/dev/null, /dev/stdout) is written in place: a
+    // file renamed over it would replace it.
+    std::error_code status_error;
+    const std::filesystem::file_status st = std::filesystem::status(path, status_error);
+    if (!status_error && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = f && std::fclose(f) == 0 && ok;
+        if (!ok) *error = "cannot write " + path + (f ? "" : std::string(": ") + std::strerror(errno));
+        return ok;
+    }
     const std::string part = path + ".part";
     std::FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) {

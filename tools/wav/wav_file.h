@@ -23,7 +23,7 @@ bool encode_wav(const std::vector<std::int16_t>& samples, int rate_hz, std::vect
                 std::string* error);
 // Writes a 16-bit mono WAV file; "-" is standard output. A file is written
 // beside its final name and renamed when complete, so a failure leaves no
-// file (and an existing one untouched).
+// file (and an existing one untouched); a device or a pipe is written in place.
 bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples, int rate_hz, std::string* error);
 
 }  // namespace brisela::tools

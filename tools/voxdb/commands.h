@@ -1,0 +1,25 @@
+// The voxdb command's subcommands (main.cpp dispatches): `default` and
+// `write` (main.cpp), `units` (units_command.cpp), `list`
+// (list_command.cpp). Each has its command-line description for the tools'
+// one option parser and runs under cli::run_command.
+#pragma once
+
+#include "tools/cli/command_line.h"
+
+namespace brisela::tools {
+
+cli::CommandSpec voxdb_units_spec();
+int run_voxdb_units(const cli::ParsedArgs& args);
+
+cli::CommandSpec voxdb_list_spec();
+int run_voxdb_list(const cli::ParsedArgs& args);
+
+// The options of the writer that name a number of the database header, checked
+// against what the format and the voice take.
+std::uint32_t codec_of(const cli::ParsedArgs& args, std::uint32_t fallback);
+std::uint32_t rate_of(const cli::ParsedArgs& args, std::uint32_t fallback);
+std::uint32_t identity_of(const cli::ParsedArgs& args, std::uint32_t fallback);
+// Diphone names from "a-b,c-d"; each at most 15 bytes (a UsageError otherwise).
+std::vector<std::string> diphones_of(const std::string& list);
+
+}  // namespace brisela::tools
