@@ -10,6 +10,7 @@
 //                 a size of 0xFFFF (-1 as a signed number) ends the stream
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,8 +26,11 @@ inline bool read_file_bytes(const std::string& path, std::vector<std::uint8_t>& 
     std::uint8_t buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool is_read = !std::ferror(f);
+    const int error = errno;  // the failed read's reason, for the caller's message
     std::fclose(f);
-    return true;
+    errno = error;
+    return is_read;
 }
 
 // The payloads of a stream file, in order; false when the header is missing.

@@ -5,9 +5,10 @@
 // from standard input and from a file, and an output that cannot be written
 // (status 1). Each row checks the exit status and the first line of the
 // stream that carries the answer.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,9 @@ struct CliCase {
     const char* stdin_file;         // @NAME fed on standard input, or none
     int status;
     Stream stream;                  // where the first line is read
-    const char* first_line;         // what that line begins with
+    const char* first_line;         // what that line begins with (@NAME: the fixture's path)
     const char* note;
+    const char* also = nullptr;     // more of the same stream, anywhere in it (@NAME as above)
 };
 
 std::ostream& operator<<(std::ostream& os, const CliCase& c) { return os << c.id; }
@@ -55,19 +57,35 @@ public:
         std::string raw;
         for (int k = 0; k < 100; ++k) raw += std::string{char(k), 0};
         write("in.raw", raw);
+        const std::string voxdb = testhost::quote_argument(testhost::program_path(build_dir(), "voxdb"));
         const testhost::CommandResult r = testhost::run_command(
-            testhost::quote_argument(testhost::program_path(build_dir(), "voxdb")) + " units --codec 2 " +
-                testhost::quote_argument(path("@db")) + " " + testhost::quote_argument(path("@in.raw")),
+            voxdb + " units --codec 2 " + testhost::quote_argument(path("@db")) + " " +
+                testhost::quote_argument(path("@in.raw")),
             testhost::ErrorStream::separate);
         block_ = r.out.substr(0, r.out.find('\n'));
+        // Databases the voice refuses without a word from its loader: another
+        // identity, another name, and a voice directory whose only database
+        // lies under another identity than the one the loader reads.
+        std::filesystem::create_directories(path("@voices") + "/vox_es_brisela/7");
+        for (const std::string& out : {path("@otherid.db"), path("@voices") + "/vox_es_brisela/7/vox_es_brisela22v"})
+            testhost::run_command(voxdb + " units --codec 2 --identity 7 " + testhost::quote_argument(out) + " " +
+                                      testhost::quote_argument(path("@in.raw")),
+                                  testhost::ErrorStream::separate);
+        testhost::run_command(voxdb + " write --name vox_en_other --identity 1461204773 --section 1:" +
+                                  testhost::quote_argument(path("@afile")) + " --section 2:" +
+                                  testhost::quote_argument(path("@afile")) + " " +
+                                  testhost::quote_argument(path("@othername.db")),
+                              testhost::ErrorStream::separate);
     }
     // @utf8 and the other names: files of the fixture; @nodir: an output
-    // that cannot be made; @out: a fresh output; @block: the unit's block.
+    // that cannot be made; @out: a fresh output; @block: the unit's block;
+    // @voices: a voice directory.
     std::string path(const std::string& name) const {
         if (name == "@nodir") return dir_.path() + "/afile/out";
         if (name == "@block") return block_;
         if (name == "@db") return dir_.path() + "/units.db";
         if (name == "@out") return dir_.path() + "/out.wav";
+        if (name == "@voices") return dir_.path() + "/voices";
         static const char* const kTexts[] = {"@utf8", "@bad", "@xsampa"};
         for (const char* t : kTexts)
             if (name == t) return dir_.path() + "/" + name.substr(1) + ".txt";
@@ -111,6 +129,11 @@ const CliCase kCases[] = {
      "brisela words: --json takes no value", ""},
     {"cli.10", "brisela", {"say", "--voice"}, nullptr, 2, Stream::err, "brisela say: --voice needs a value", ""},
     {"cli.11", "brisela", {"voxdb"}, nullptr, 2, Stream::err, "brisela voxdb: missing PATH", ""},
+    {"cli.12", "brisela", {"regexp", "nosuch", "x"}, nullptr, 2, Stream::err,
+     "brisela regexp: no stored pattern 'nosuch'; 'brisela regexp --list' lists them (see 'brisela regexp --help')",
+     "said 'see' twice"},
+    {"cli.13", "brisela", {"voxdb", "--", "-x"}, nullptr, 1, Stream::err, "brisela voxdb: cannot open -x",
+     "-- ends the options of a command without text"},
 
     // Malformed and out-of-range numbers.
     {"num.1", "brisela", {"say", "--rate", "abc", "hola"}, nullptr, 2, Stream::err,
@@ -167,6 +190,8 @@ const CliCase kCases[] = {
      "--latin1: the byte is a Latin-9 letter"},
     {"utf8.9", "brisela", {"words", "\xE4\xB8\xAD"}, nullptr, 1, Stream::err,
      "brisela words: the character U+4E2D at byte 0 has no ISO-8859-15 byte", "a character Latin-9 lacks"},
+    {"utf8.10", "build-voice", {"formant", "--for", "ho\xFFla", "@out"}, nullptr, 1, Stream::err,
+     "build-voice formant: --for: invalid UTF-8 at byte 2", "was read with '?'"},
 
     // Standard input.
     {"stdin.1", "brisela", {"words", "--stdin"}, "@utf8", 0, Stream::out, "Hola \xE2\x86\x92 hola", ""},
@@ -186,6 +211,32 @@ const CliCase kCases[] = {
     {"file.5", "brisela", {"tokens", "-f", "@utf8"}, nullptr, 0, Stream::out, "||Hola|,", ""},
     {"file.6", "brisela", {"say", "-f", "@utf8", "-o", "@out"}, nullptr, 0, Stream::err, "brisela say: ", ""},
     {"file.7", "brisela", {"words", "-f", "@missing.txt"}, nullptr, 1, Stream::err, "brisela words: cannot read", ""},
+
+    // Databases the loader refuses without a message: the commands say why.
+    {"refused.1", "brisela", {"info", "--voice", "@otherid.db"}, nullptr, 1, Stream::err,
+     "brisela info: the voice refuses @otherid.db: its identity is 7, the voice takes 1461204773 or 1506418391",
+     "exited 1 without a word"},
+    {"refused.2", "brisela", {"voxdb", "@otherid.db"}, nullptr, 1, Stream::err,
+     "brisela voxdb: the voice refuses @otherid.db: its identity is 7, the voice takes 1461204773 or 1506418391",
+     "said nothing of the identity"},
+    {"refused.3", "brisela", {"voxdb", "@othername.db"}, nullptr, 1, Stream::err,
+     "brisela voxdb: the voice refuses @othername.db: its database name is \"vox_en_other\", the voice takes "
+     "\"vox_es_brisela\"",
+     "another name"},
+    {"refused.4", "brisela", {"info", "--voice", "@voices"}, nullptr, 1, Stream::err,
+     "**Error: cannot open or incorrect file `@voices/vox_es_brisela/1461204773/vox_es_brisela22v'",
+     "the loader's own message first",
+     "brisela info: no voice database in @voices: a voice directory DIR holds "
+     "DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v, read with IDENTITY 1461204773; found "
+     "@voices/vox_es_brisela/7/vox_es_brisela22v instead"},
+    {"refused.5", "brisela", {"voxdb", "@voices"}, nullptr, 1, Stream::err,
+     "brisela voxdb: cannot open @voices/vox_es_brisela/1461204773/vox_es_brisela22v: ",
+     "a directory is read as the loader reads it", "found @voices/vox_es_brisela/7/vox_es_brisela22v instead"},
+    {"refused.6", "voxdb", {"write", "--name", "vox_en_other", "--identity", "1461204773", "--section", "1:@afile",
+                            "--section", "2:@afile", "@out"},
+     nullptr, 0, Stream::err,
+     "voxdb write: warning: the voice takes the database name \"vox_es_brisela\"; it will not load this file",
+     "written without a warning"},
 
     // An output that cannot be written.
     {"write.1", "brisela", {"words", "-o", "@nodir", "hola"}, nullptr, 1, Stream::err, "brisela words: cannot write", ""},
@@ -225,6 +276,25 @@ Fixture* CommandLine::fixture_ = nullptr;
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// A message of a row with its @NAME words (letters, digits, '.', '_')
+// replaced by the fixture's paths.
+std::string expand(const std::string& message, const Fixture& f) {
+    std::string out;
+    for (std::size_t k = 0; k < message.size();) {
+        if (message[k] != '@') {
+            out += message[k++];
+            continue;
+        }
+        std::size_t end = k + 1;
+        while (end < message.size() && (std::isalnum(static_cast<unsigned char>(message[end])) || message[end] == '.' ||
+                                        message[end] == '_'))
+            ++end;
+        out += f.path(message.substr(k, end - k));
+        k = end;
+    }
+    return out;
+}
+
 bool is_built(const std::string& program) {
     return std::filesystem::exists(testhost::program_path(build_dir(), program));
 }
@@ -235,7 +305,8 @@ std::string command_line(const CliCase& c, const Fixture& f) {
     for (const std::string& a : c.args) {
         std::string arg = a;
         const std::size_t at = arg.find('@');
-        if (at != std::string::npos && (at == 0 || arg[at - 1] == '=')) arg = arg.substr(0, at) + f.path(arg.substr(at));
+        if (at != std::string::npos && (at == 0 || arg[at - 1] == '=' || arg[at - 1] == ':'))
+            arg = arg.substr(0, at) + f.path(arg.substr(at));
         line += " " + testhost::quote_argument(arg);
     }
     if (c.stdin_file) line += " < " + testhost::quote_argument(f.path(c.stdin_file));
@@ -255,8 +326,14 @@ TEST_P(CommandLine, ExitStatusAndFirstLine) {
     std::filesystem::remove(fixture_->path("@out"));
     const testhost::CommandResult r = testhost::run_command(command_line(c, *fixture_), testhost::ErrorStream::separate);
     EXPECT_EQ(r.status, c.status) << c.id << ": " << c.note << "\nout: " << r.out << "\nerr: " << r.err;
-    const std::string line = first_line(c.stream == Stream::out ? r.out : r.err);
-    EXPECT_EQ(line.rfind(c.first_line, 0), 0u) << c.id << ": " << c.note << "\nfirst line: " << line;
+    std::string stream = c.stream == Stream::out ? r.out : r.err;
+    // A Windows tool's standard error in text mode ends its lines with CR LF.
+    stream.erase(std::remove(stream.begin(), stream.end(), '\r'), stream.end());
+    const std::string line = first_line(stream);
+    EXPECT_EQ(line.rfind(expand(c.first_line, *fixture_), 0), 0u) << c.id << ": " << c.note << "\nfirst line: " << line;
+    if (c.also) {
+        EXPECT_NE(stream.find(expand(c.also, *fixture_)), std::string::npos) << c.id << ": " << c.note << "\n" << stream;
+    }
     if (c.status == 2) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << c.id << ": one line on standard error\n" << r.err;
     }
@@ -271,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLine, testing::ValuesIn(kCases),
                              return name;
                          });
 
-// --help and -h print the usage on standard output and exit 0; an unknown
-// option is one line on standard error and status 2, for every command.
+// --help and -h print the usage on standard output and exit 0, --version
+// the release; an unknown option is one line on standard error and status
+// 2, for every command.
 TEST(CommandLineEveryCommand, HelpAndUnknownOption) {
     for (const std::vector<std::string>& command : kCommands) {
         if (!is_built(command[0])) continue;
@@ -285,6 +363,9 @@ TEST(CommandLineEveryCommand, HelpAndUnknownOption) {
             EXPECT_EQ(first_line(r.out).rfind("Usage: " + shown + " ", 0), 0u) << shown << " " << help << "\n" << r.out;
             EXPECT_EQ(r.err, "") << shown << " " << help;
         }
+        const testhost::CommandResult version = testhost::run_command(line + " --version", testhost::ErrorStream::separate);
+        EXPECT_EQ(version.status, 0) << shown << " --version\n" << version.err;
+        EXPECT_EQ(first_line(version.out).rfind(command[0] + " 1.", 0), 0u) << shown << " --version\n" << version.out;
         const testhost::CommandResult r = testhost::run_command(line + " --bogus", testhost::ErrorStream::separate);
         EXPECT_EQ(r.status, 2) << shown << " --bogus";
         // A Windows tool's standard error in text mode ends its lines with CR LF.

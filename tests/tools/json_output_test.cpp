@@ -2,7 +2,8 @@
 // of the tools (tools/brisela/json_view.h): an object; lists are arrays,
 // never joined strings; times, rates, sizes and counts carry their unit in
 // the field name (no "duration", "end" or "sample_rate" without one);
-// features are {"name", "type", "value"}.
+// features are {"name", "type", "value"}; a list holds the same kind of
+// element in every command that gives it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -26,17 +27,36 @@ std::string build_dir() {
 }
 
 // Fields that hold lists; none of them may be a string. (Null where a
-// command has no list to give: xsampa's phones of a text it refuses, a
-// block's parts in the buffer codings, the units of a database without a
-// catalogue.)
+// command has no list to give: xsampa's phones of a text it refuses, the
+// units of a database without a catalogue.)
 const char* const kListFields[] = {"tokens",  "words",    "phones",   "syllables", "segments", "sentences",
                                    "phrases", "features", "locales",  "patterns",  "sections", "candidates",
-                                   "units",   "diphones", "failures", "parts",     "questions"};
+                                   "units",   "diphones", "failures", "questions"};
 // Names of quantities without their unit: the old fields, forbidden now.
-const char* const kUnitlessFields[] = {"duration", "start",   "end",         "offset", "seconds",
-                                       "samples",  "f0",      "sample_rate", "size",   "length"};
-// Suffixes of fields that hold numbers.
-const char* const kUnitSuffixes[] = {"_ms", "_hz", "_bytes", "_count"};
+const char* const kUnitlessFields[] = {"duration", "start", "end",  "offset", "seconds",      "samples", "f0",
+                                       "sample_rate", "size", "length", "skip", "program_size", "parts", "gaps"};
+// Suffixes of fields that hold numbers (or lists of numbers).
+const char* const kUnitSuffixes[] = {"_ms", "_hz", "_bytes", "_count", "_samples"};
+
+// What the elements of a list are, wherever the list appears: the same
+// field has one shape in every command (`say --json` and `phones --utt
+// --json` disagreed on a phrase's words).
+enum class Kind { string, object };
+struct Shape {
+    const char* path;  // the end of the element's path
+    Kind kind;
+    const char* note;
+};
+const Shape kShapes[] = {
+    {"tokens[].words[]", Kind::string, "a token's words by name"},
+    {"phrases[].words[]", Kind::string, "a phrase's words by name; the words themselves are the sentence's"},
+    {"sentences[].words[]", Kind::object, "a sentence's words with their syllables"},
+    {"syllables[].segments[]", Kind::string, "a syllable's segments by name"},
+    {"sentences[].segments[]", Kind::object, "a sentence's segments with their times"},
+    {"sentences[]", Kind::object, ""},
+    {"features[]", Kind::object, ""},
+    {".phones[]", Kind::string, "phone names"},
+};
 
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -45,7 +65,15 @@ bool ends_with(const std::string& s, const std::string& tail) {
 // Every violation of the schema under a value, with its path.
 void check_schema(const json& v, const std::string& where, std::vector<std::string>* faults) {
     if (v.is_array()) {
-        for (std::size_t k = 0; k < v.size(); ++k) check_schema(v[k], where + "[" + std::to_string(k) + "]", faults);
+        for (const Shape& shape : kShapes) {
+            if (!ends_with(where + "[]", shape.path)) continue;
+            for (const json& e : v)
+                if (shape.kind == Kind::string ? !e.is_string() : !e.is_object())
+                    faults->push_back(where + "[] holds " + e.dump().substr(0, 60) + ", not " +
+                                      (shape.kind == Kind::string ? "a string" : "an object") + " (" + shape.note + ")");
+        }
+        for (std::size_t k = 0; k < v.size(); ++k)
+            check_schema(v[k], where + "[]", faults);
         return;
     }
     if (!v.is_object()) return;
@@ -55,8 +83,12 @@ void check_schema(const json& v, const std::string& where, std::vector<std::stri
             if (key == f && !value.is_array() && !value.is_null()) faults->push_back(at + " is not an array");
         for (const char* f : kUnitlessFields)
             if (key == f) faults->push_back(at + " names no unit");
-        for (const char* s : kUnitSuffixes)
-            if (ends_with(key, s) && !value.is_number() && !value.is_null()) faults->push_back(at + " is not a number");
+        for (const char* s : kUnitSuffixes) {
+            if (!ends_with(key, s)) continue;
+            bool is_numbers = value.is_number() || value.is_null() || value.is_array();
+            for (const json& e : value.is_array() ? value : json::array()) is_numbers = is_numbers && e.is_number();
+            if (!is_numbers) faults->push_back(at + " is not a number");
+        }
         if (key == "features" && value.is_array()) {
             for (const json& f : value) {
                 if (!f.is_object() || f.size() != 3 || !f["name"].is_string() || !f["type"].is_string() ||
@@ -99,6 +131,9 @@ const JsonCase kCases[] = {
     {"json.16", "voxdb", {"units", "--json", "--codec", "2", "@out", "@raw"}, {"file", "units"}, ""},
     {"json.17", "train-durations", {"--json", "--fortunes", "@fortunes", "--max-leaves", "2"},
      {"tree", "fit_training", "fit_held_out"}, "a report of a tiny training"},
+    {"json.18", "build-voice", {"formant", "--json", "--only", "a-pau", "@out"}, {"file", "unit_count", "sample_rate_hz"},
+     "printed only a line of text"},
+    {"json.19", "voxdb", {"list", "--json", "@db"}, {"file", "catalogue", "diphones"}, "a database without a catalogue"},
 };
 
 std::ostream& operator<<(std::ostream& os, const JsonCase& c) { return os << c.id; }

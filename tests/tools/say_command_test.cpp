@@ -107,7 +107,7 @@ TEST(SayCommand, TheWavHoldsTheUtteranceItPrints) {
     }
 
     // Every diphone found in the demo database: no gap, no substitute.
-    EXPECT_EQ(sentence["gaps"], 0);
+    EXPECT_EQ(sentence["gap_count"], 0);
     for (const json& u : sentence["units"]) {
         EXPECT_FALSE(u["unit"].is_null()) << u["diphone"];
         EXPECT_FALSE(u["substitute"].get<bool>()) << u["diphone"];
@@ -153,7 +153,7 @@ Spoken say_in_coding(const std::string& dir, int codec) {
     Spoken s = say(dir, voice);
     EXPECT_EQ(s.run.status, 0) << s.run.err;
     EXPECT_EQ(s.doc["codec"], codec);
-    EXPECT_EQ(s.doc["sentences"][0]["gaps"], 0);
+    EXPECT_EQ(s.doc["sentences"][0]["gap_count"], 0);
     return s;
 }
 

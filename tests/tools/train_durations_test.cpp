@@ -70,6 +70,7 @@ struct LabelCase {
     int status;
     const char* message;    // part of standard error
     const char* note;
+    const char* transcript = "Hola.\n";
 };
 
 const LabelCase kLabels[] = {
@@ -82,6 +83,8 @@ const LabelCase kLabels[] = {
     {"labels.4", "pau o l pau", nullptr, 1, "2 phones (pauses not counted) where the front end has 3, the next 'a'",
      "a phone missing"},
     {"labels.5", "pau o l a pau", "O o extra\n", 1, ": a line is 'THEIRS OURS'", "a map line of three fields"},
+    {"labels.6", "pau o l a pau", nullptr, 1, "take.txt: invalid UTF-8 at byte 2",
+     "a byte that is not UTF-8 was read as '?'", "Ho\xFFla.\n"},
 };
 
 TEST_F(TrainDurations, LabelFilesAreMatchedPhoneByPhone) {
@@ -98,7 +101,7 @@ TEST_F(TrainDurations, LabelFilesAreMatchedPhoneByPhone) {
             at = space + 1;
         }
         write(labels + "/take.lab", lab);
-        write(labels + "/take.txt", "Hola.\n");
+        write(labels + "/take.txt", c.transcript);
         std::string args = "--labels " + q(labels);
         if (c.phone_map) {
             write(labels + ".map", c.phone_map);

@@ -164,27 +164,33 @@ void print_utterance_text(utterance* u, int* phrase_number, cli::Output& out) {
     out.print("segments: %s\n", joined(segs).c_str());
 }
 
+// The sentence in the shape `say --json` gives it: phrases naming their
+// words, the words with their phrase's index and their syllables, the segments.
 Json utterance_json(utterance* u, const std::string& text) {
     Json phrases_json = Json::array();
+    Json words_json = Json::array();
     relation* phrases = testhost::relation_of(u, "Phrase");
-    for (item* p = phrases ? phrases->head : nullptr; p; p = p->next) {
-        Json words = Json::array();
+    int phrase_index = 0;
+    for (item* p = phrases ? phrases->head : nullptr; p; p = p->next, ++phrase_index) {
+        Json names = Json::array();
         for (item* w = core::item_down(p); w; w = w->next) {
             Json syllables = Json::array();
             for (item* syl = core::item_down(core::item_in(w, "SylStructure")); syl; syl = syl->next)
                 syllables.push_back({{"stress", core::item_feature_int(syl, "stress")},
                                      {"endtone", string_feature(syl, "endtone")},
                                      {"segments", names_json(segment_names(syl))}});
-            words.push_back({{"name", text_json(string_feature(w, "name"))}, {"syllables", syllables}});
+            names.push_back(text_json(string_feature(w, "name")));
+            words_json.push_back(
+                {{"name", text_json(string_feature(w, "name"))}, {"phrase", phrase_index}, {"syllables", syllables}});
         }
         phrases_json.push_back(
-            {{"name", string_feature(p, "name")}, {"endtone", string_feature(p, "endtone")}, {"words", words}});
+            {{"name", string_feature(p, "name")}, {"endtone", string_feature(p, "endtone")}, {"words", names}});
     }
     Json segments = Json::array();
     relation* segment_relation = testhost::relation_of(u, "Segment");
     for (item* s = segment_relation ? segment_relation->head : nullptr; s; s = s->next)
         segments.push_back({{"name", string_feature(s, "name")}});
-    return {{"text", text_json(text)}, {"phrases", phrases_json}, {"segments", segments}};
+    return {{"text", text_json(text)}, {"phrases", phrases_json}, {"words", words_json}, {"segments", segments}};
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ int run_regexp(const cli::ParsedArgs& args) {
         if (!args.operands().empty()) throw cli::UsageError("--list takes no NAME or TEXT");
         Json patterns = Json::array();
         for (const core::StoredPattern& s : core::kStoredPatterns) {
-            if (is_json) patterns.push_back({{"name", s.name}, {"program_size", s.pattern->program_size}});
+            if (is_json) patterns.push_back({{"name", s.name}, {"program_size_bytes", s.pattern->program_size}});
             else out.print("%s %d\n", s.name, static_cast<int>(s.pattern->program_size));
         }
         if (is_json) out.write(json_text({{"patterns", patterns}}));
@@ -47,7 +47,7 @@ int run_regexp(const cli::ParsedArgs& args) {
     const core::compiled_regexp* pattern = nullptr;
     for (const core::StoredPattern& s : core::kStoredPatterns)
         if (name == s.name) pattern = s.pattern;
-    if (pattern == nullptr) throw cli::UsageError("no stored pattern '" + name + "' (see 'brisela regexp --list')");
+    if (pattern == nullptr) throw cli::UsageError("no stored pattern '" + name + "'; 'brisela regexp --list' lists them");
     const std::string text = cli::decode_text(args, args.operands()[1]);
     const int match = core::regexp_match(pattern, text.c_str());
     if (is_json) out.write(json_text({{"pattern", name}, {"text", text_json(text)}, {"match", match != 0}}));

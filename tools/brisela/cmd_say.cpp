@@ -51,7 +51,7 @@ SayOptions say_options_of(const cli::ParsedArgs& args) {
 cli::CommandSpec say_spec() {
     cli::CommandSpec s;
     s.program = kProgram;
-    s.synopsis = {"[--voice DB] [--lang es-ES|es-US] [--rate HZ] [--json] [--plot OUT.png] [-o OUT.wav] TEXT...",
+    s.synopsis = {"[--voice PATH] [--lang es-ES|es-US] [--rate HZ] [--json] [--plot OUT.png] [-o OUT.wav] TEXT...",
                   "[OPTIONS] -f FILE | --stdin"};
     s.description =
         "Speaks a Spanish text into a 16-bit mono WAV file (default say.wav; '-o -' is standard output)\n"

@@ -8,6 +8,7 @@
 //   +0      9     "#!SILK_V3"
 //   +9      ...   frames: u16 little-endian payload size, then the payload
 // A size running past the end of the file ends the stream.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,9 @@ int run_silk_decode(const cli::ParsedArgs& args) {
     if (is_json && out_path == "-") throw cli::UsageError("--json and OUT '-' both want standard output");
 
     std::vector<std::uint8_t> file;
-    if (!read_file_bytes(in_path, file)) throw cli::Failure("cannot read " + in_path);
+    errno = 0;
+    if (!read_file_bytes(in_path, file))
+        throw cli::Failure("cannot read " + in_path + ": " + std::strerror(errno ? errno : EIO));
     std::vector<std::vector<std::uint8_t>> payloads;
     bool is_cut = false;
     if (!split_silk_stream(file, payloads, &is_cut)) throw cli::Failure(in_path + " is not a #!SILK_V3 stream");

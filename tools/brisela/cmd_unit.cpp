@@ -216,8 +216,8 @@ int run_unit(const cli::ParsedArgs& args) {
     if (is_json) {
         const std::string text = json_text({{"block", {{"offset_bytes", b.offset}, {"length_bytes", b.length}}},
                                             {"codec", codec},
-                                            {"parts", parts},
-                                            {"skip", skip},
+                                            {"part_ends_samples", parts},
+                                            {"skip_samples", skip},
                                             {"sample_count", samples.size()},
                                             {"sample_rate_hz", rate},
                                             {"duration_ms", 1000.0 * double(samples.size()) / rate},

@@ -105,6 +105,7 @@ int run_utt(const cli::ParsedArgs& args) {
             if (is_json) {
                 segments.push_back({{"name", text_json(name)},
                                     {"word", word ? text_json(word_name) : Json(nullptr)},
+                                    {"start_ms", rounded_ms(previous)},
                                     {"duration_ms", rounded_ms(duration_s)},
                                     {"end_ms", rounded_ms(end)}});
             } else {

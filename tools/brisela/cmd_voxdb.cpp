@@ -47,7 +47,9 @@ cli::CommandSpec voxdb_spec() {
         "section directory, what the plug-in's reader made of it (codec, identity), the diphone count\n"
         "with the first and last names, and the position of \"content\" in the name table. A file the\n"
         "reader cannot open, or one the voice refuses (another name or identity), exits with status 1\n"
-        "and says why. 'voxdb list PATH' lists its diphones and unit blocks.\n";
+        "and says why. A directory DIR is read as the voice reads it, as the file\n"
+        "DIR/vox_es_brisela/1461204773/vox_es_brisela22v. 'voxdb list PATH' lists the diphones and unit\n"
+        "blocks.\n";
     s.options = {cli::kJsonOption, cli::kOutputOption};
     s.operand_names = "PATH";
     s.min_operands = s.max_operands = 1;
@@ -55,11 +57,17 @@ cli::CommandSpec voxdb_spec() {
 }
 
 int run_voxdb(const cli::ParsedArgs& args) {
-    const std::string& path = args.operands()[0];
+    // A directory is read as the loader reads it: its voice file.
+    const std::string& given = args.operands()[0];
+    const std::string path = voice_database_file(given);
     const bool is_json = args.has("json");
     cli::Output out(args.value("output"));
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw cli::Failure("cannot open " + path + ": " + std::strerror(errno));
+    if (!f) {
+        const std::string error = std::strerror(errno);
+        const std::string layout = path == given ? "" : silent_refusal_reason(given);
+        throw cli::Failure("cannot open " + path + ": " + error + (layout.empty() ? "" : " (" + layout + ")"));
+    }
     std::vector<std::uint8_t> head(104 + 13 * 12);
     std::size_t got = std::fread(head.data(), 1, head.size(), f);
     std::fclose(f);
@@ -104,7 +112,7 @@ int run_voxdb(const cli::ParsedArgs& args) {
     }
 
     voxdb_file* file = vox::voxdb_open(path.c_str());
-    const std::string refusal = file ? silent_refusal_reason(path) : "";
+    const std::string refusal = file ? silent_refusal_reason(given) : "";
     Json doc;
     if (is_json) {
         doc["file"] = path;

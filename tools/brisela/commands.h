@@ -28,9 +28,14 @@ void require_loaded(const testhost::Plugin& plugin);
 voice* register_voice_or_fail(const testhost::Plugin& plugin, const std::string& path);
 // Why the voice refuses the database at path although the loader says
 // nothing (another name or identity): the name and identity found, the
-// ones accepted and, for a directory, the layout read. "" when there is
-// nothing to add to the loader's own message.
+// ones accepted and, for a directory, the layout read (and, when the file is
+// missing there, the databases found under other identities). "" when there
+// is nothing to add to the loader's own message.
 std::string silent_refusal_reason(const std::string& path);
+// The database file the loader reads for a path: for a directory DIR,
+// DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v with the first identity the
+// voice accepts; any other path is the file itself.
+std::string voice_database_file(const std::string& path);
 // The common options of the commands that register a voice: --voice PATH.
 extern const cli::Option kVoiceOption;
 

@@ -3,8 +3,10 @@
 // file of another name or identity gives none silently (that is the loader's
 // contract), so the command opens the file itself and says what it found and
 // what the voice accepts.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/brisela/commands.h"
 #include "voice/editions.h"
@@ -22,6 +24,29 @@ std::string database_file(const std::string& path, bool* is_directory) {
     if (!*is_directory) return path;
     return path + "/" + vox::kVoiceName + "/" + std::to_string(vox::kEditionIdentities[0]) + "/" +
            vox::kVoiceName + "22v";
+}
+
+std::string directory_layout() {
+    return "a voice directory DIR holds DIR/" + std::string(vox::kVoiceName) + "/IDENTITY/" + vox::kVoiceName +
+           "22v, read with IDENTITY " + std::to_string(vox::kEditionIdentities[0]);
+}
+
+// What a voice directory without the file the loader reads holds instead:
+// the databases of the voice's name under other identity directories.
+std::string other_databases(const std::string& dir) {
+    // Joined with '/' as the loader joins them, so that the names read alike on every system.
+    std::vector<std::string> found;
+    std::error_code ec;
+    const std::string voice_dir = dir + "/" + vox::kVoiceName;
+    for (std::filesystem::directory_iterator it(voice_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = voice_dir + "/" + it->path().filename().string() + "/" + vox::kVoiceName + "22v";
+        std::error_code file_ec;
+        if (std::filesystem::is_regular_file(file, file_ec)) found.push_back(file);
+    }
+    std::sort(found.begin(), found.end());
+    std::string list;
+    for (const std::string& f : found) list += (list.empty() ? "" : ", ") + f;
+    return list;
 }
 
 // The loader compares the identities as signed 32-bit numbers.
@@ -45,7 +70,13 @@ std::string silent_refusal_reason(const std::string& path) {
     bool is_directory = false;
     const std::string file_path = database_file(path, &is_directory);
     voxdb_file* file = vox::voxdb_open(file_path.c_str());
-    if (!file) return "";  // the loader said why
+    if (!file) {
+        // The loader named the file it tried; a directory also gets its layout.
+        if (!is_directory) return "";
+        const std::string others = other_databases(path);
+        return "no voice database in " + path + ": " + directory_layout() +
+               (others.empty() ? "" : "; found " + others + " instead");
+    }
     const std::string name = file->name ? file->name : "";
     const std::uint32_t identity = file->identity;
     vox::voxdb_close(file);
@@ -60,10 +91,13 @@ std::string silent_refusal_reason(const std::string& path) {
         why += " its identity is " + std::to_string(identity) + ", the voice takes " +
                std::to_string(vox::kEditionIdentities[0]) + " or " + std::to_string(vox::kEditionIdentities[1]) + ";";
     why.pop_back();
-    if (is_directory)
-        why += " (a voice directory DIR holds DIR/" + std::string(vox::kVoiceName) + "/IDENTITY/" + vox::kVoiceName +
-               "22v, read with IDENTITY " + std::to_string(vox::kEditionIdentities[0]) + ")";
+    if (is_directory) why += " (" + directory_layout() + ")";
     return why;
+}
+
+std::string voice_database_file(const std::string& path) {
+    bool is_directory = false;
+    return database_file(path, &is_directory);
 }
 
 voice* register_voice_or_fail(const testhost::Plugin& plugin, const std::string& path) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/brisela/latin9.h"
 #include "tools/build-voice/build_voice.h"
 #include "tools/build-voice/list_diphones.h"
@@ -48,6 +50,7 @@ const std::vector<cli::Option> kVoiceOptions = {
     {"quality", 0, "Q", "Vorbis quality, -0.1 to 1 (codecs 8 and 12, default 0)"},
     {"pitchmarks-on-fly", 0, nullptr, "store no pitch marks; the host finds them"},
     {"silk-modules", 0, "DIR", "node_modules holding silk-wasm (codec 14; default tests/material/node_modules)"},
+    {"json", 0, nullptr, "print what was written as JSON"},
 };
 
 constexpr char kOutText[] =
@@ -56,7 +59,9 @@ constexpr char kOutText[] =
 struct Settings {
     build::VoiceOptions voice;
     std::vector<std::string> only;
-    std::string for_text, labels, fortunes, man, out;
+    std::string for_text;  // ISO-8859-15
+    std::string labels, fortunes, man, out;
+    bool is_json = false;
 };
 
 Settings settings_of(const cli::ParsedArgs& args) {
@@ -72,11 +77,16 @@ Settings settings_of(const cli::ParsedArgs& args) {
     s.voice.vorbis_quality = float(args.real("quality", -0.1, 1.0, s.voice.vorbis_quality));
     s.voice.marks_on_fly = args.has("pitchmarks-on-fly");
     s.only = split_commas(args.value("only"));
-    s.for_text = args.value("for");
+    if (args.has("for")) {
+        const tools::Latin9Conversion text = tools::to_latin9_checked(args.value("for"), false, false);
+        if (!text.is_ok) throw cli::Failure("--for: " + text.error);
+        s.for_text = text.latin9;
+    }
     s.labels = args.value("labels");
     s.fortunes = args.value("fortunes");
     s.man = args.value("man");
     s.out = args.value("out");
+    s.is_json = args.has("json");
     return s;
 }
 
@@ -143,7 +153,8 @@ cli::CommandSpec diphones_spec() {
     s.description = "Regenerates the diphone table from Spanish fortunes and manual pages.\n";
     s.options = {{"fortunes", 0, "DIR", "Spanish fortune files (required)"},
                  {"man", 0, "DIR", "Spanish manual pages (required)"},
-                 {"out", 0, "FILE", "the table's source file (required)"}};
+                 {"out", 0, "FILE", "the table's source file (required)"},
+                 {"json", 0, nullptr, "print what was written as JSON"}};
     s.max_operands = 0;
     return s;
 }
@@ -152,14 +163,23 @@ int write(const std::vector<tools::CatalogueInput>& units, const Settings& s, co
     std::string error;
     std::string path = output_path(out, s.voice.identity);
     if (!build::write_voice(units, s.voice, path, &error)) throw cli::Failure(error);
-    std::printf("%zu units written to %s\n", units.size(), path.c_str());
+    if (s.is_json) {
+        const nlohmann::ordered_json doc = {{"file", path},
+                                            {"unit_count", units.size()},
+                                            {"codec", s.voice.codec},
+                                            {"sample_rate_hz", s.voice.rate_hz},
+                                            {"identity", s.voice.identity}};
+        std::printf("%s\n", doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    } else {
+        std::printf("%zu units written to %s\n", units.size(), path.c_str());
+    }
     return 0;
 }
 
 int run_formant(const Settings& s, const std::string& out) {
     std::vector<std::string> diphones = s.only;
     if (!s.for_text.empty()) {
-        for (const std::string& d : build::diphones_of_text(tools::utf8_to_latin9(s.for_text))) diphones.push_back(d);
+        for (const std::string& d : build::diphones_of_text(s.for_text)) diphones.push_back(d);
     }
     if (diphones.empty()) diphones = build::table_diphones();
     std::vector<tools::CatalogueInput> units;
@@ -183,8 +203,15 @@ int run_diphones(const Settings& s) {
     build::DiphoneCount counts = build::count_diphones(texts);
     std::string error;
     if (!build::write_diphone_table(counts, s.fortunes + " and " + s.man, s.out, &error)) throw cli::Failure(error);
-    std::printf("%zu diphones from %llu sentences written to %s\n", counts.occurrences.size(),
-                static_cast<unsigned long long>(counts.sentence_count), s.out.c_str());
+    if (s.is_json) {
+        const nlohmann::ordered_json doc = {{"file", s.out},
+                                            {"diphone_count", counts.occurrences.size()},
+                                            {"sentence_count", counts.sentence_count}};
+        std::printf("%s\n", doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    } else {
+        std::printf("%zu diphones from %llu sentences written to %s\n", counts.occurrences.size(),
+                    static_cast<unsigned long long>(counts.sentence_count), s.out.c_str());
+    }
     return 0;
 }
 

@@ -77,14 +77,18 @@ std::string read_text(const ParsedArgs& args, std::size_t first_operand, const s
         const std::string path = args.value("file");
         std::FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw Failure("cannot read " + path + ": " + std::strerror(errno));
+        errno = 0;
         const bool is_read = read_stream(f, &bytes);
+        const int error = errno;
         std::fclose(f);
-        if (!is_read) throw Failure("cannot read " + path);
+        if (!is_read) throw Failure("cannot read " + path + ": " + std::strerror(error ? error : EIO));
     } else if (has_stdin) {
 #ifdef _WIN32
         ::_setmode(::_fileno(stdin), _O_BINARY);  // the bytes as they are, CR and all
 #endif
-        if (!read_stream(stdin, &bytes)) throw Failure("cannot read standard input");
+        errno = 0;
+        if (!read_stream(stdin, &bytes))
+            throw Failure(std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO));
     } else {
         for (std::size_t k = first_operand; k < args.operands().size(); ++k)
             bytes += (k > first_operand ? " " : "") + args.operands()[k];

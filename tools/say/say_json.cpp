@@ -77,7 +77,7 @@ nlohmann::ordered_json sentence_json(const SentenceResult& s, double offset_s) {
     }
     j["units"] = units;
     j["total_cost"] = s.search.total_cost;
-    j["gaps"] = s.search.gap_count;
+    j["gap_count"] = s.search.gap_count;
     return j;
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "core/core.h"
@@ -106,12 +106,11 @@ CompactModelView::CompactModelView(const CompactTree& t) : strings(t.strings.siz
 }
 
 void write_tree_source(const std::string& path, const CompactTree& t, const std::string& first_line) {
-    // Written beside the target and renamed over it, so that a build never
-    // sees half a file; a device or a pipe is written in place.
-    const bool is_in_place = cli::is_special_file(path);
-    std::string temporary = is_in_place ? path : path + ".tmp";
-    std::ofstream out(temporary, std::ios::binary);
-    if (!out) throw std::runtime_error("cannot write " + temporary);
+    // Written through the tools' checked output: beside the target and
+    // renamed over it, so that a build never sees half a file (a device or a
+    // pipe is written in place), every write checked.
+    cli::Output file(path);
+    std::ostringstream out;
     out << "// " << first_line << "\n";
     out << "// Never edited by hand: retrain with the tool (tools/train-durations/README.md).\n"
            "//\n"
@@ -144,9 +143,8 @@ void write_tree_source(const std::string& path, const CompactTree& t, const std:
     }
     out << "};\nstatic_assert(std::size(kDurationTreeNodes) == kDurationTreeNodeCount);\n\n"
            "}  // namespace brisela::data\n";
-    out.close();
-    if (!out || (!is_in_place && std::rename(temporary.c_str(), path.c_str()) != 0))
-        throw std::runtime_error("cannot write " + path);
+    file.write(out.str());
+    file.finish();
 }
 
 }  // namespace brisela::train

@@ -259,7 +259,11 @@ std::vector<LabelledUtterance> read_label_dir(const std::string& dir) {
         if (!txt) throw std::runtime_error(u.file + ": no transcript " + base + ".txt");
         std::stringstream ss;
         ss << txt.rdbuf();
-        u.text = collapse_spaces(utf8_to_latin9(ss.str()));
+        // A transcript is checked, not read with '?' for what Latin-9 lacks:
+        // the front end would read the mark aloud and the phones never align.
+        const tools::Latin9Conversion text = tools::to_latin9_checked(ss.str(), false, false);
+        if (!text.is_ok) throw std::runtime_error(base + ".txt: " + text.error);
+        u.text = collapse_spaces(text.latin9);
 
         std::ifstream lab(u.file, std::ios::binary);
         std::vector<std::string> lines;

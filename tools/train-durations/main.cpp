@@ -365,7 +365,7 @@ int run(const cli::ParsedArgs& args, const std::vector<std::string>& argv) {
                     {"walk_agreement_count", checked},
                     {"out", o.out.empty() ? Json(nullptr) : Json(o.out)}};
         if (!o.out.empty()) write_tree_source(o.out, compact, tree_first_line(o, sources, utterance_count, data, texts));
-        std::fputs(doc.dump(1).append("\n").c_str(), stdout);
+        std::fputs(doc.dump(1, ' ', false, Json::error_handler_t::replace).append("\n").c_str(), stdout);
         return 0;
     }
     std::printf("tree: %zu nodes, %d leaves, %zu questions (%d with '<'), %zu strings\n", compact.nodes.size(),

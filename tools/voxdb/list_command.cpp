@@ -129,7 +129,7 @@ int run_voxdb_list(const cli::ParsedArgs& args) {
                     {"catalogue", has_catalogue},
                     {"diphones", diphones}};
         if (!has_catalogue) doc["catalogue_missing"] = why;
-        out.write(doc.dump(1) + "\n");
+        out.write(doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n");
     }
     out.finish();
     return 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -17,12 +18,14 @@
 #include <vector>
 
 #include "tools/cli/command_line.h"
+#include "tools/cli/output.h"
 #include "tools/testhost/host_os.h"
 #include "tools/voxdb/commands.h"
 #include "tools/voxdb/encode_units.h"
 #include "tools/voxdb/voxdb_writer.h"
 #include "voice/codecs.h"
 #include "voice/editions.h"
+#include "voice/voice.h"
 
 namespace brisela::tools {
 namespace {
@@ -59,7 +62,7 @@ cli::CommandSpec main_spec() {
     s.program = "voxdb";
     s.synopsis = {"help [COMMAND]", "default DIR", "write --name NAME --identity N [--layout C|D] [--rate HZ] [--codec ID]\n"
                                  "              [--section ID:FILE ...] [--diphones a-b,...] [--names n1,...] OUT",
-                  "units --codec 2|8|12|14 [OPTIONS] OUT INPUT...", "list [--json] DB"};
+                  "units --codec 2|8|12|14 [OPTIONS] OUT INPUT...", "list [--json] [-o FILE] DB"};
     s.description =
         "The voice database writer.\n"
         "\n"
@@ -84,7 +87,10 @@ cli::CommandSpec default_spec() {
 
 int run_default(const cli::ParsedArgs& args) {
     const std::string path = default_voice_path(args.operands()[0]);
-    if (!write_voxdb_file(path, default_voice_plan())) throw cli::Failure("cannot write " + path);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (ec) throw cli::Failure("cannot write " + path + ": " + ec.message());
+    write_database(path, write_voxdb(default_voice_plan()));
     return 0;
 }
 
@@ -147,8 +153,9 @@ int run_write(const cli::ParsedArgs& args) {
     if (!plan.find(1) || !plan.find(2))
         throw cli::UsageError("sections 1 and 2 are required (--section 1:FILE --section 2:FILE; FILE may be empty)");
     const std::string out = args.operands()[0];
-    write_voxdb(plan);  // a plan that cannot be written throws its reason here
-    if (!write_voxdb_file(out, plan)) throw cli::Failure("cannot write " + out);
+    const std::vector<std::uint8_t> bytes = write_voxdb(plan);  // a plan that cannot be written throws its reason
+    warn_if_refused(args.spec().program, plan.name, plan.identity);
+    write_database(out, bytes);
     return 0;
 }
 
@@ -176,11 +183,22 @@ std::uint32_t rate_of(const cli::ParsedArgs& args, std::uint32_t fallback) {
 }
 
 std::uint32_t identity_of(const cli::ParsedArgs& args, std::uint32_t fallback) {
-    const std::uint32_t identity = std::uint32_t(args.unsigned_integer("identity", 0xFFFFFFFFu, fallback));
-    if (args.has("identity") && !is_accepted_identity(identity))
+    return std::uint32_t(args.unsigned_integer("identity", 0xFFFFFFFFu, fallback));
+}
+
+void write_database(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    cli::Output out(path);
+    out.write(std::string(bytes.begin(), bytes.end()));
+    out.finish();
+}
+
+void warn_if_refused(const std::string& program, const std::string& name, std::uint32_t identity) {
+    if (!vox::voice_name_matches(vox::kVoiceName, name.c_str()))
+        std::fprintf(stderr, "%s: warning: the voice takes the database name \"%s\"; it will not load this file\n",
+                     program.c_str(), vox::kVoiceName);
+    if (!is_accepted_identity(identity))
         std::fprintf(stderr, "%s: warning: the voice accepts the identities %u and %u; it will not load this file\n",
-                     args.spec().program.c_str(), vox::kEditionIdentities[0], vox::kEditionIdentities[1]);
-    return identity;
+                     program.c_str(), vox::kEditionIdentities[0], vox::kEditionIdentities[1]);
 }
 
 std::vector<std::string> diphones_of(const std::string& list) {

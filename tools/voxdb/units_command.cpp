@@ -9,7 +9,9 @@
 // store before anything is encoded.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,7 +141,9 @@ int run_voxdb_units(const cli::ParsedArgs& args) {
     std::vector<std::size_t> sample_counts;
     for (const std::string& path : inputs) {
         Bytes bytes;
-        if (!read_file_bytes(path, bytes)) throw cli::Failure("cannot read " + path);
+        errno = 0;
+        if (!read_file_bytes(path, bytes))
+            throw cli::Failure("cannot read " + path + ": " + std::strerror(errno ? errno : EIO));
         if (codec == vox::kCodecSilkXor && is_silk_stream(bytes)) {
             std::vector<Bytes> frames;
             std::string error;
@@ -190,7 +194,8 @@ int run_voxdb_units(const cli::ParsedArgs& args) {
     } catch (const std::invalid_argument& e) {
         throw cli::Failure(e.what());
     }
-    if (!write_voxdb_file(out_path, plan)) throw cli::Failure("cannot write " + out_path);
+    warn_if_refused(kProgram, plan.name, identity);
+    write_database(out_path, file);
     // Section 1 is the first directory entry (layout D): its offset at byte 108.
     const std::size_t first = std::size_t(file[108]) | std::size_t(file[109]) << 8 | std::size_t(file[110]) << 16 |
                               std::size_t(file[111]) << 24;
@@ -213,7 +218,7 @@ int run_voxdb_units(const cli::ParsedArgs& args) {
     if (is_json) {
         nlohmann::ordered_json doc = {{"file", out_path}, {"codec", codec}, {"sample_rate_hz", rate},
                                       {"identity", identity}, {"units", list}};
-        out.write(doc.dump(1) + "\n");
+        out.write(doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     }
     out.finish();
     return 0;

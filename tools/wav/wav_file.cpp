@@ -115,10 +115,13 @@ bool encode_wav(const std::vector<std::int16_t>& samples, int rate_hz, std::vect
 bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples, int rate_hz, std::string* error) {
     std::vector<std::uint8_t> bytes;
     if (!encode_wav(samples, rate_hz, &bytes, error)) return false;
+    // The reason of a failed write, from errno as the failing call left it.
+    auto reason = [] { return std::string(": ") + std::strerror(errno ? errno : EIO); };
+    errno = 0;
     if (path == "-") {
         bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         ok = std::fflush(stdout) == 0 && ok;
-        if (!ok) *error = "cannot write the WAV file to standard output";
+        if (!ok) *error = "cannot write the WAV file to standard output" + reason();
         return ok;
     }
     // A device or a pipe (/dev/null, /dev/stdout) is written in place: a
@@ -129,7 +132,7 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples
         std::FILE* f = std::fopen(path.c_str(), "wb");
         bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         ok = f && std::fclose(f) == 0 && ok;
-        if (!ok) *error = "cannot write " + path + (f ? "" : std::string(": ") + std::strerror(errno));
+        if (!ok) *error = "cannot write " + path + reason();
         return ok;
     }
     const std::string part = path + ".part";
@@ -140,11 +143,12 @@ bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
+    const std::string write_reason = ok ? "" : reason();
     std::error_code ec;
     if (ok) std::filesystem::rename(part, path, ec);
     if (!ok || ec) {
+        *error = "cannot write " + path + (ok ? ": " + ec.message() : write_reason);
         std::filesystem::remove(part, ec);
-        *error = "cannot write " + path;
         return false;
     }
     return true;
