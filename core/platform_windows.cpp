@@ -4,7 +4,8 @@
 // plug-in does the same with the host's blocks. Every block is zero-filled by
 // the heap itself (HEAP_ZERO_MEMORY, growth included on reallocation). File
 // mapping is a read-only file-mapping object over the file's first bytes with
-// one view; file streams are C streams over CreateFileA handles.
+// one view; file streams are C streams over CreateFileA handles. Whatever is
+// opened for reading must be a file of a disk.
 #include "core/platform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -28,10 +29,26 @@ HANDLE heap_handle(const heap* h) {
 
 HANDLE to_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-// Opens a file for reading, shared with every other reader and writer.
+// True for a handle on a file of a disk: not a device (NUL, CON, CONIN$, a
+// serial port), a pipe or a socket. Opening any of those for reading succeeds
+// without waiting (CreateFileA does not wait for a pipe's other end as
+// open(2) does for a FIFO's), but a read may then wait for ever or never see
+// a database: they are refused before the first read. A directory never gets
+// this far: without FILE_FLAG_BACKUP_SEMANTICS, CreateFileA opens only what
+// is not one (and the loader looks into a directory, by its attributes,
+// before it opens anything).
+bool is_disk_file(HANDLE file) { return ::GetFileType(file) == FILE_TYPE_DISK; }
+
+// Opens a file of a disk for reading, shared with every other reader and
+// writer; anything else named by the path is closed again and refused.
 HANDLE open_for_reading(const char* path) {
-    return ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && !is_disk_file(file)) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 }  // namespace
@@ -180,6 +197,14 @@ std::FILE* open_file_stream(const char* path, FileOpening how) {
     HANDLE file = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
+    // A stream that is read is a file of a disk; a device, a pipe or a
+    // directory is refused at once, before a read could wait on it. A stream
+    // that is only written may go anywhere (NUL included).
+    const bool reads = how == FileOpening::read_existing || how == FileOpening::read_write_or_create;
+    if (reads && !is_disk_file(file)) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
     // The C stream takes the handle over: closing the stream closes it.
     int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), descriptor_flags | _O_BINARY);
     if (fd < 0) {

@@ -29,13 +29,14 @@ struct CodecDatabase {
     voxdb_file* file = nullptr;
     std::int32_t samples_per_unit = 0;
     std::string error;
+    bool is_owner = true;  // the file is removed when the object goes
 
     CodecDatabase() = default;
     CodecDatabase(const CodecDatabase&) = delete;
     CodecDatabase& operator=(const CodecDatabase&) = delete;
     ~CodecDatabase() {
         vox::voxdb_close(file);
-        if (!path.empty()) std::remove(path.c_str());
+        if (is_owner && !path.empty()) std::remove(path.c_str());
     }
 };
 
@@ -50,10 +51,14 @@ inline bool read_bytes(const std::string& path, tools::Bytes* out) {
 }
 
 // Four units: tones with a little noise, cut in three parts for the part
-// codings; for SILK, frames of tests/material/out/speech_16000.silk.
-inline std::unique_ptr<CodecDatabase> make_codec_database(std::uint32_t codec, const std::string& dir) {
+// codings; for SILK, frames of tests/material/out/speech_16000.silk. With
+// is_written false the database that an earlier call wrote in dir (another
+// process's, say) is opened as it is, and left there.
+inline std::unique_ptr<CodecDatabase> make_codec_database(std::uint32_t codec, const std::string& dir,
+                                                          bool is_written = true) {
     auto d = std::make_unique<CodecDatabase>();
     d->codec = codec;
+    d->is_owner = is_written;
     tools::EncodeOptions options;
     std::vector<tools::PcmUnit> pcm;
     if (codec == 14) {
@@ -83,7 +88,7 @@ inline std::unique_ptr<CodecDatabase> make_codec_database(std::uint32_t codec, c
     plan.sample_rate = 22050;
     tools::add_units(plan, d->units);
     d->path = dir + "/codec" + std::to_string(codec);
-    if (!tools::write_voxdb_file(d->path, plan)) {
+    if (is_written && !tools::write_voxdb_file(d->path, plan)) {
         d->error = "cannot write " + d->path;
         return d;
     }

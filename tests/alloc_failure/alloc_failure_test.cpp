@@ -3,15 +3,23 @@
 // coding) is run once to count its allocations, then once per allocation in a
 // child process in which exactly that allocation fails. Every child must end
 // with the library's fatal exit (status -1) or complete with a clean refusal
-// (a failed registration, a decoder's error code); none may die of a signal.
+// (a failed registration, a decoder's error code); none may die of a signal
+// (POSIX) or an exception (Windows).
 //
 // On Linux the Vorbis codings are skipped: the plug-in uses Debian's shared
 // libvorbisidec there, whose allocations do not pass through this hook and
-// which does not check them (see the README).
+// which does not check them (see the README). The Windows builds compile the
+// decoder with its allocations routed to the plug-in's allocator, so there
+// they are failed like every other.
+//
+// A child is a fork on POSIX; on Windows it is the test program started again
+// on the running phase (child_process.h), which under wine costs a few tenths
+// of a second, run many at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +43,18 @@ using namespace core;
 
 const char kSentence[] = "Son las 10:30, \xBFvienes?";
 
-// What the phases use, made before any child starts.
+// The environment variable through which a child started on Windows finds
+// the databases of the test that started it (child_process.h).
+constexpr char kDatabaseDirVariable[] = "BRISELA_ALLOC_FAILURE_DIR";
+
+// What the phases use, made before any child starts. A phase's database is
+// made when the phase first asks for it; a child started on Windows opens
+// the file its parent wrote rather than writing its own.
 struct Setting {
     testhost::Language lang{&boundary::kLanguageData};
     voice* v = nullptr;
-    testhost::ScratchDir scratch{"alloc_failure_test"};
+    std::unique_ptr<testhost::ScratchDir> scratch;
+    std::string database_dir;
     std::vector<std::unique_ptr<test::CodecDatabase>> databases;
 
     int join_classes[5] = {};
@@ -50,14 +65,23 @@ struct Setting {
                                      "conc_cost_unvoiced"};
         for (int k = 0; v && k < 5; ++k)
             features_set(v->feats, names[k], value_from_object(kTypeJoinCostFunc, &join_classes[k]));
-        for (std::uint32_t codec : test::kCodecs) databases.push_back(test::make_codec_database(codec, scratch.path()));
+        if (const char* parents = std::getenv(kDatabaseDirVariable)) {
+            database_dir = parents;
+        } else {
+            scratch = std::make_unique<testhost::ScratchDir>("alloc_failure_test");
+            database_dir = scratch->path();
+#ifdef _WIN32
+            _putenv_s(kDatabaseDirVariable, database_dir.c_str());
+#endif
+        }
     }
     ~Setting() { boundary::destroy_voice(v); }
     static std::string voice_dir() { return std::string(BRISELA_BUILD_DIR) + "/voices"; }
-    const test::CodecDatabase* database(std::uint32_t codec) const {
+    const test::CodecDatabase* database(std::uint32_t codec) {
         for (const auto& d : databases)
             if (d->codec == codec) return d.get();
-        return nullptr;
+        databases.push_back(test::make_codec_database(codec, database_dir, scratch != nullptr));
+        return databases.back().get();
     }
 };
 
@@ -113,6 +137,22 @@ const Phase kPhases[] = {
     {"alloc.silk", [] { decode(14); }, 14, "scrambled SILK units"},
 };
 
+std::string describe_end(const test::ChildEnd& e) {
+    char text[64];
+    switch (e.kind) {
+    case test::ChildEnd::exited: std::snprintf(text, sizeof text, "exit status %d", e.code); break;
+#ifdef _WIN32
+    case test::ChildEnd::crashed:
+        std::snprintf(text, sizeof text, "exception 0x%08X", static_cast<unsigned>(e.code));
+        break;
+#else
+    case test::ChildEnd::crashed: std::snprintf(text, sizeof text, "signal %d", e.code); break;
+#endif
+    case test::ChildEnd::not_started: std::snprintf(text, sizeof text, "not started"); break;
+    }
+    return text;
+}
+
 class AllocationFailure : public testing::TestWithParam<Phase> {};
 
 TEST_P(AllocationFailure, EndsTheProcessOrRefusesNeverCrashes) {
@@ -142,23 +182,19 @@ TEST_P(AllocationFailure, EndsTheProcessOrRefusesNeverCrashes) {
             p.run();
         },
         jobs);
-    int fatal = 0, completed = 0;
-    for (std::size_t k = 0; k < ends.size(); ++k) {
+    int fatal = 0, refused = 0;
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
         const test::ChildEnd& e = ends[k];
         const bool is_fatal = e.kind == test::ChildEnd::exited && e.code == testhost::kFatalExitStatus;
-        const bool is_completed = e.kind == test::ChildEnd::exited && e.code == 0;
+        const bool is_refused = e.kind == test::ChildEnd::exited && e.code == 0;
         fatal += is_fatal;
-        completed += is_completed;
-        EXPECT_TRUE(is_fatal || is_completed)
-            << p.id << ": allocation " << k + 1 << " of " << count << " failing: "
-            << (e.kind == test::ChildEnd::signalled ? "signal " : e.kind == test::ChildEnd::exited ? "exit status "
-                                                                                                 : "not started ")
-            << e.code;
+        refused += is_refused;
+        EXPECT_TRUE(is_fatal || is_refused)
+            << p.id << ": allocation " << k + 1 << " of " << count << " failing: " << describe_end(e);
     }
-    EXPECT_EQ(ends.back().kind, test::ChildEnd::exited);
-    EXPECT_EQ(ends.back().code, 0) << p.id << ": with no allocation failing the phase completes";
-    std::printf("%s: %llu allocations, %d fatal exits, %d completed (the last with nothing failing)\n", p.id,
-                static_cast<unsigned long long>(count), fatal, completed);
+    EXPECT_EQ(describe_end(ends.back()), "exit status 0") << p.id << ": with no allocation failing the phase completes";
+    std::printf("%s: %llu allocations failed in turn: %d fatal exits, %d clean refusals\n", p.id,
+                static_cast<unsigned long long>(count), fatal, refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, AllocationFailure, testing::ValuesIn(kPhases));

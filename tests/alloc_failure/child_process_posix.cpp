@@ -38,7 +38,7 @@ std::vector<ChildEnd> run_in_children(std::size_t count, const std::function<voi
         if (WIFEXITED(status)) {
             end = {ChildEnd::exited, WEXITSTATUS(status)};
         } else if (WIFSIGNALED(status)) {
-            end = {ChildEnd::signalled, WTERMSIG(status)};
+            end = {ChildEnd::crashed, WTERMSIG(status)};
         }
         running.erase(it);
     }
