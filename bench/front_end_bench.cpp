@@ -12,7 +12,9 @@
 //   BM_WholeUtterance    the fortunes cut into sentences, each built whole as
 //                        `brisela utt` builds it (tokens, words, syllables,
 //                        segments, phrases, post-lexical rules, end tones) and
-//                        timed by the voice's "duration_func"; words per second
+//                        timed by the voice's "duration_func"; words per second,
+//                        and the plug-in's share: the time inside its
+//                        installed functions per word
 //   BM_DurationPaths/N   "duration_func" alone on one utterance of about N
 //                        words: nanoseconds per feature path it evaluates
 //
@@ -320,6 +322,61 @@ float last_end(utterance* u) {
     return r && r->tail ? item_feature_float(r->tail, "end") : 0.0f;
 }
 
+// The time spent inside the plug-in's installed functions while a host builds
+// and times utterances: the language's function values are swapped for
+// wrappers that read the clock around the plug-in's own function, so that
+// the host's share (cutting text, making items, deleting utterances) can be
+// told from the plug-in's. Each call adds the cost of reading the clock twice.
+struct PluginTime {
+    static inline ItemFn to_words, to_segments, end_tone;
+    static inline UttFn postlex, duration;
+    static inline Clock::duration spent{};
+    template <class Fn, class Arg>
+    static auto timed(Fn fn, Arg a) {
+        const Clock::time_point t0 = Clock::now();
+        auto r = fn(a);
+        spent += Clock::now() - t0;
+        return r;
+    }
+    static val* timed_to_words(item* t) { return timed(to_words, t); }
+    static val* timed_to_segments(item* w) { return timed(to_segments, w); }
+    static val* timed_end_tone(item* p) { return timed(end_tone, p); }
+    static utterance* timed_postlex(utterance* u) { return timed(postlex, u); }
+};
+
+// Swaps the language's item and utterance functions for the timed wrappers
+// while it lives.
+class TimedLanguage {
+public:
+    explicit TimedLanguage(features* feats) : feats_(feats) {
+        PluginTime::to_words = swap<ItemFn>("tokentowords_func", kTypeItemFunc, PluginTime::timed_to_words);
+        PluginTime::to_segments = swap<ItemFn>("wordtosegments_func", kTypeItemFunc, PluginTime::timed_to_segments);
+        PluginTime::end_tone = swap<ItemFn>("phrasesylendtone_func", kTypeItemFunc, PluginTime::timed_end_tone);
+        PluginTime::postlex = swap<UttFn>("postlex_func", kTypeUttFunc, PluginTime::timed_postlex);
+    }
+    ~TimedLanguage() {
+        restore("tokentowords_func", kTypeItemFunc, PluginTime::to_words);
+        restore("wordtosegments_func", kTypeItemFunc, PluginTime::to_segments);
+        restore("phrasesylendtone_func", kTypeItemFunc, PluginTime::end_tone);
+        restore("postlex_func", kTypeUttFunc, PluginTime::postlex);
+    }
+    TimedLanguage(const TimedLanguage&) = delete;
+    TimedLanguage& operator=(const TimedLanguage&) = delete;
+
+private:
+    template <class Fn>
+    Fn swap(const char* name, int type_id, Fn wrapper) {
+        Fn original = installed<Fn>(feats_, name, type_id);
+        features_set(feats_, name, value_from_object(type_id, reinterpret_cast<const void*>(wrapper)));
+        return original;
+    }
+    template <class Fn>
+    void restore(const char* name, int type_id, Fn original) {
+        features_set(feats_, name, value_from_object(type_id, reinterpret_cast<const void*>(original)));
+    }
+    features* feats_;
+};
+
 void BM_WholeUtterance(benchmark::State& state) {
     if (sentences().empty()) {
         state.SkipWithError("fortunes-es is not installed (scripts/setup-bench.sh)");
@@ -333,6 +390,8 @@ void BM_WholeUtterance(benchmark::State& state) {
     std::uint64_t words = 0, allocations = 0;
     double checksum = 0;
     Clock::duration in_durations{};
+    TimedLanguage timed(h.lang.feats());
+    PluginTime::spent = {};
     for (auto _ : state) {
         checksum = 0;
         const std::uint64_t before = testhost::allocation_count();
@@ -353,8 +412,12 @@ void BM_WholeUtterance(benchmark::State& state) {
     state.counters["words_per_sentence"] =
         static_cast<double>(words) / static_cast<double>(state.iterations() * sentences().size());
     state.counters["allocs_per_word"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::uint64_t>(words, 1));
-    state.counters["duration_func_us_per_word"] =
-        seconds(in_durations) * 1e6 / static_cast<double>(std::max<std::uint64_t>(words, 1));
+    const double per_word = 1e6 / static_cast<double>(std::max<std::uint64_t>(words, 1));
+    state.counters["duration_func_us_per_word"] = seconds(in_durations) * per_word;
+    // Every installed function the host called, "duration_func" included.
+    const double plugin_us = seconds(PluginTime::spent + in_durations) * per_word;
+    state.counters["plugin_us_per_word"] = plugin_us;
+    state.counters["plugin_words_per_second"] = 1e6 / plugin_us;
     state.counters["checksum_s"] = checksum;
     state.SetLabel("fortunes-es cut into sentences, host building included");
 }

@@ -14,6 +14,7 @@
 #include "core/items.h"
 #include "core/paths.h"
 #include "core/regexp.h"
+#include "core/text.h"
 #include "core/values.h"
 
 namespace brisela::core {
@@ -53,13 +54,17 @@ bool answer_is_true(std::uint8_t op, const val* answer, const val* operand) {
 class ZdurText {
 public:
     ZdurText(const zdur_cart* model, std::uint8_t index) : text_(model->strings[index]) {
-        if (!std::memchr(text_, '\0', kZdurStringBytes)) {
+        // A NUL in the last byte ends any text (the padding is zeros).
+        if (text_[kZdurStringBytes - 1] != '\0' && !std::memchr(text_, '\0', kZdurStringBytes)) {
             std::memcpy(copy_, text_, kZdurStringBytes);
             copy_[kZdurStringBytes] = '\0';
             text_ = copy_;
         }
     }
     const char* text() const { return text_; }
+    // Read in place: the text lives as long as the model (a path memo may
+    // know it by its address), not only as long as this reader.
+    bool is_in_place() const { return text_ != copy_; }
 
 private:
     const char* text_;
@@ -144,16 +149,16 @@ std::int16_t zdur_tree_walk(const zdur_cart* model, const item* i, PathMemo* mem
         const ZdurText question(model, node.question);
         const ZdurText value(model, node.value);
         const char* q = question.text();
-        const val* answer = path_value(i, q + (q[0] != '\0' ? 1 : 0), memo);
+        const val* answer = path_value(i, q + (q[0] != '\0' ? 1 : 0), question.is_in_place() ? memo : nullptr);
         bool is_true;
-        if (q[0] == '<') {
-            is_true = static_cast<double>(value_as_float(answer)) < std::strtod(value.text(), nullptr);
-        } else if (q[0] == '>') {
-            is_true = static_cast<double>(value_as_float(answer)) > std::strtod(value.text(), nullptr);
+        if (q[0] == '<' || q[0] == '>') {
+            const double x = static_cast<double>(value_as_float(answer));
+            const double v = memo && value.is_in_place() ? memo->decimal_of(value.text()) : std::strtod(value.text(), nullptr);
+            is_true = q[0] == '<' ? x < v : x > v;
         } else if (value_type(answer) == kTypeInt) {
             is_true = value_as_int(answer) == static_cast<std::int32_t>(std::strtol(value.text(), nullptr, 10));
         } else {
-            is_true = std::strcmp(value_as_string(answer), value.text()) == 0;
+            is_true = is_same_text(value_as_string(answer), value.text());
         }
         index = is_true ? index + 1 : node.branch;
     }

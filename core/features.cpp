@@ -5,14 +5,15 @@
 
 #include <cstring>
 
+#include "core/text.h"
+
 namespace brisela::core {
 namespace {
 
 feature_pair* find_pair(const features* set, const char* name) {
     if (!set || !name) return nullptr;
-    // Names rarely share their first byte, so it is compared before the rest.
     for (feature_pair* p = set->head; p; p = p->next) {
-        if (p->name[0] == name[0] && std::strcmp(p->name, name) == 0) return p;
+        if (is_same_text(p->name, name)) return p;
     }
     return nullptr;
 }

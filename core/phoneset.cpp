@@ -8,6 +8,7 @@
 #include "core/features.h"
 #include "core/items.h"
 #include "core/paths.h"
+#include "core/text.h"
 
 namespace brisela::core {
 namespace {
@@ -48,8 +49,10 @@ int phone_index(const phoneset* ps, const char* name) {
 
 int phone_feature_index(const phoneset* ps, const char* feature) {
     if (!ps || !feature || !ps->feature_names) return -1;
-    for (int i = 0; ps->feature_names[i]; ++i)
-        if (std::strcmp(feature, ps->feature_names[i]) == 0) return i;
+    for (int i = 0; ps->feature_names[i]; ++i) {
+        const char* f = ps->feature_names[i];
+        if (is_same_text(feature, f)) return i;
+    }
     return -1;
 }
 
@@ -70,7 +73,7 @@ phoneset* phoneset_of_item(const item* i, PathMemo* memo) {
     val* v = item_feature(i, "phoneset");
     if (!v) {
         if (const language* lang = memo ? memo->language_of(i) : lang_dat_core_data_of(i))
-            v = features_get(lang->feats, "phoneset");
+            v = memo ? memo->setting_in(lang->feats, "phoneset") : features_get(lang->feats, "phoneset");
     }
     if (!v) {
         if (const utterance* u = item_owner_utterance(i)) v = features_get(u->feats, "phoneset");

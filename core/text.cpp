@@ -16,6 +16,8 @@ inline unsigned char upper_ascii(unsigned char c) { return (c >= 'a' && c <= 'z'
 
 }  // namespace
 
+bool is_same_text_after(const char* a, const char* b, std::size_t bytes) { return std::strcmp(a + bytes, b + bytes) == 0; }
+
 int string_in_list(const char* text, const char* const* names) {
     if (text == nullptr || names == nullptr) return 0;
     for (; *names != nullptr; ++names)

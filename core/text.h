@@ -9,6 +9,20 @@
 
 namespace brisela::core {
 
+// std::strcmp (a, b) == 0 for names, phone names and answers. Such texts
+// are short and pairs that differ mostly do so early ("Syllable" and
+// "SylStructure" in their fourth byte), so their first eight bytes are
+// compared in place and only longer texts call the library for the rest.
+bool is_same_text_after(const char* a, const char* b, std::size_t bytes);  // the rest, out of line
+inline bool is_same_text(const char* a, const char* b) {
+    constexpr std::size_t kInPlaceBytes = 8;
+    for (std::size_t k = 0; k < kInPlaceBytes; ++k) {
+        if (a[k] != b[k]) return false;
+        if (a[k] == '\0') return true;
+    }
+    return is_same_text_after(a, b, kInPlaceBytes);
+}
+
 int string_in_list(const char* text, const char* const* names);
 int string_has_prefix(const char* text, const char* prefix);
 const char* string_find_last(const char* text, int byte);

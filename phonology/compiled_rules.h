@@ -56,8 +56,9 @@ struct ByteSet {
     }
 };
 
-// A rule as the matcher reads it: 16 bytes, so that the rules of a group lie
-// in a few cache lines. Contexts name their sets in the table's set array.
+// A rule as the matcher reads it, stored with the other rules of its group
+// so that a group lies in a few cache lines and is read in order. Contexts
+// name their sets in the table's set array.
 struct Rule {
     const char* letters;
     std::uint8_t letter_bytes;
@@ -66,6 +67,15 @@ struct Rule {
     std::uint8_t right_count;
     std::uint8_t left[kContextSets];   // reading order: left[left_count - 1] ends at the letters
     std::uint8_t right[kContextSets];  // right[0] starts right after the letters
+    // A set of one byte, kept in the rule as that byte (0: the set is read).
+    unsigned char left_byte[kContextSets];
+    unsigned char right_byte[kContextSets];
+    unsigned char second_letter;       // letters[1], 0 for a rule of one letter
+    std::uint8_t row;                  // the rule's row in the source table
+    // The bytes the rule needs before and from its position: its left context
+    // and its letters with its right context (a general rule: its letters).
+    std::uint8_t bytes_before;
+    std::uint8_t bytes_from;
 };
 
 // What a rule that fits emits.
@@ -185,19 +195,30 @@ constexpr bool compile_context(RuleContext ctx, std::uint8_t* indices, std::uint
     return true;
 }
 
+// The one byte of a set that holds exactly one (never 0), else 0.
+constexpr unsigned char only_byte(const ByteSet& s) {
+    int found = -1;
+    for (int b = 1; b < 256; ++b) {
+        if (!s.has(static_cast<unsigned char>(b))) continue;
+        if (found >= 0) return 0;
+        found = b;
+    }
+    return found > 0 && !s.has(0) ? static_cast<unsigned char>(found) : 0;
+}
+
 // ---- the compiled table ----
 
 template <std::size_t RuleRows, std::size_t PhoneCount>
 struct Table {
     static constexpr std::size_t kRuleCount = RuleRows - 1;  // the closing row is not a rule
     const rewrite_rule* source;                              // the table compiled, for rule_fits
-    std::array<Rule, kRuleCount> rules;
-    std::array<Output, kRuleCount> outputs;
+    std::array<Rule, kRuleCount> rules;      // by row
+    std::array<Output, kRuleCount> outputs;  // by row
     std::array<ByteSet, kMaxSets> sets;
     std::size_t set_count;
     std::array<RulePhone, PhoneCount> phones;
     std::array<std::uint16_t, 257> group_first;  // rules whose letters start with byte b:
-    std::array<std::uint8_t, kRuleCount> group;  // group[group_first[b] .. group_first[b + 1])
+    std::array<Rule, kRuleCount> grouped;        // grouped[group_first[b] .. group_first[b + 1]), in row order
     std::size_t max_output_bytes_per_letter;     // rounded up
     bool is_splittable;                          // every output splits where the concatenation does
 };
@@ -218,6 +239,14 @@ constexpr Table<RuleRows, PhoneCount> compile(const rewrite_rule (&rules)[RuleRo
         const bool left_ok = compile_context(src.left, c.left, c.left_count, t.sets.data(), t.set_count);
         const bool right_ok = compile_context(src.right, c.right, c.right_count, t.sets.data(), t.set_count);
         c.is_general = !left_ok || !right_ok;
+        if (!c.is_general) {
+            for (std::size_t k = 0; k < c.left_count; ++k) c.left_byte[k] = only_byte(t.sets[c.left[k]]);
+            for (std::size_t k = 0; k < c.right_count; ++k) c.right_byte[k] = only_byte(t.sets[c.right[k]]);
+        }
+        c.second_letter = c.letter_bytes >= 2 ? static_cast<unsigned char>(src.letters[1]) : 0;
+        c.row = static_cast<std::uint8_t>(r);
+        c.bytes_before = c.is_general ? 0 : c.left_count;
+        c.bytes_from = static_cast<std::uint8_t>(c.letter_bytes + (c.is_general ? 0 : c.right_count));
         const std::size_t out_bytes = text_bytes(src.output);
         o.output_bytes = static_cast<std::uint8_t>(out_bytes);
         if (c.letter_bytes > 0) {
@@ -244,7 +273,7 @@ constexpr Table<RuleRows, PhoneCount> compile(const rewrite_rule (&rules)[RuleRo
     for (std::size_t b = 0; b < 256; ++b) {
         t.group_first[b] = static_cast<std::uint16_t>(at);
         for (std::size_t r = 0; r + 1 < RuleRows; ++r)
-            if (static_cast<unsigned char>(rules[r].letters[0]) == b) t.group[at++] = static_cast<std::uint8_t>(r);
+            if (static_cast<unsigned char>(rules[r].letters[0]) == b) t.grouped[at++] = t.rules[r];
     }
     t.group_first[256] = static_cast<std::uint16_t>(at);
     return t;

@@ -362,10 +362,14 @@ static val* syl_vowel(item* i) { return syl_vowel_in(i, nullptr); }
 // The difference of two times is no constant and lives nowhere, so it is kept
 // on the segment itself under the question's own name: the function shadows
 // that stored feature in every path, the segment holds the val's reference
-// (it goes with the utterance), and asking again with unchanged times returns
-// the same val without allocating. A caller therefore never owns the answer,
-// whether it comes through a tree's answer cache or through path_value. The
-// first segment answers with its own "end" val.
+// (it goes with the utterance), and asking again returns the same val without
+// allocating: with unchanged times as it is, with new times updated in place
+// when only the segment holds it. Only the first question of a segment
+// allocates (the val and its place among the segment's features), because no
+// constant val holds an arbitrary time and nothing else lives as long as the
+// segment. A caller therefore never owns the answer, whether it comes through
+// a tree's answer cache or through path_value. The first segment answers with
+// its own "end" val.
 static val* segment_duration(item* i) {
     item* seg = item_in(i, "Segment");
     if (!seg) return value_default_zero();
@@ -377,6 +381,10 @@ static val* segment_duration(item* i) {
     float duration = value_as_float(end) - value_as_float(prev_end);
     val* held = item_feature(seg, "segment_duration");
     if (value_type(held) == kTypeFloat && held->second.float_value == duration) return held;
+    if (value_type(held) == kTypeFloat && held->first.atom.ref_count == 1) {
+        held->second.float_value = duration;
+        return held;
+    }
     item_feature_set_float(seg, "segment_duration", duration);
     return item_feature(seg, "segment_duration");
 }
@@ -395,14 +403,15 @@ static val* num_phrases(item* i) {
     return count_value(1 + count_preceding(p) + count_towards(p, nullptr, true, nullptr));
 }
 
-static val* pos_in_word(item* i) {
+static val* pos_in_word_in(item* i, PathMemo* m) {
     const item* s = syllable_structure(i);
     int n = 0;
-    for (const item* p = path_item(s, "parent.daughter"); p && !item_same_thing(p, s) && n < kCountCap;
-         p = item_following(p))
+    // The path "parent.daughter", step by step.
+    for (const item* p = item_down(item_up(s, m)); p && !item_same_thing(p, s) && n < kCountCap; p = item_following(p))
         ++n;
     return count_value(n);
 }
+static val* pos_in_word(item* i) { return pos_in_word_in(i, nullptr); }
 
 static val* pos_in_phrase(item* i) { return count_value(count_preceding(item_in(i, "Phrase"))); }
 static val* punc_pos_in_phrase(item* i) { return count_value(count_preceding(item_in(i, "PhrPun"))); }
@@ -498,36 +507,79 @@ constexpr FeatureFunctionRow kFeatureFunctions[] = {
 };
 static_assert(std::size(kFeatureFunctions) == 55);
 
-// The functions above that take a memo, beside their entry points.
+// Every function of the language, with its memo form (none: the entry point
+// serves) and whether its answer stays the same while only "end" times
+// change: all but "segment_duration", whose answer is a difference of them.
+// A memo finds a function's row by a scan from the top, so "language_code",
+// which the item functions ask once per call, each with a new memo, comes
+// first; the others follow in registration order.
 constexpr MemoFeature kMemoFeatures[] = {
-    {ph_vc, ph_vc_in},
-    {ph_vlng, ph_vlng_in},
-    {ph_vheight, ph_vheight_in},
-    {ph_vfront, ph_vfront_in},
-    {ph_vrnd, ph_vrnd_in},
-    {ph_ctype, ph_ctype_in},
-    {ph_cplace, ph_cplace_in},
-    {ph_cvox, ph_cvox_in},
-    {ph_vcar, ph_vcar_in},
-    {word_punc, word_punc_in},
-    {syl_onsetsize, syl_onsetsize_in},
-    {syl_codasize, syl_codasize_in},
-    {seg_coda_fric, seg_coda_fric_in},
-    {seg_onset_fric, seg_onset_fric_in},
-    {seg_coda_stop, seg_coda_stop_in},
-    {seg_onset_stop, seg_onset_stop_in},
-    {seg_coda_nasal, seg_coda_nasal_in},
-    {seg_onset_nasal, seg_onset_nasal_in},
-    {seg_coda_glide, seg_coda_glide_in},
-    {seg_onset_glide, seg_onset_glide_in},
-    {seg_onsetcoda, seg_onsetcoda_in},
-    {syl_vowel, syl_vowel_in},
-    {language_code, language_code_in},
+    {language_code, language_code_in, true},
+    {ph_vc, ph_vc_in, true},
+    {ph_vlng, ph_vlng_in, true},
+    {ph_vheight, ph_vheight_in, true},
+    {ph_vfront, ph_vfront_in, true},
+    {ph_vrnd, ph_vrnd_in, true},
+    {ph_ctype, ph_ctype_in, true},
+    {ph_cplace, ph_cplace_in, true},
+    {ph_cvox, ph_cvox_in, true},
+    {word_num_syls, nullptr, true},
+    {word_break, nullptr, true},
+    {word_punc, word_punc_in, true},
+    {ssyl_in, nullptr, true},
+    {ssyl_out, nullptr, true},
+    {syl_in, nullptr, true},
+    {syl_out, nullptr, true},
+    {ssyl_in_punc, nullptr, true},
+    {ssyl_out_punc, nullptr, true},
+    {syl_in_punc, nullptr, true},
+    {syl_out_punc, nullptr, true},
+    {syl_break, nullptr, true},
+    {syl_onsetsize, syl_onsetsize_in, true},
+    {syl_codasize, syl_codasize_in, true},
+    {accented, nullptr, true},
+    {asyl_in, nullptr, true},
+    {asyl_out, nullptr, true},
+    {seg_coda_fric, seg_coda_fric_in, true},
+    {seg_onset_fric, seg_onset_fric_in, true},
+    {seg_coda_stop, seg_coda_stop_in, true},
+    {seg_onset_stop, seg_onset_stop_in, true},
+    {seg_coda_nasal, seg_coda_nasal_in, true},
+    {seg_onset_nasal, seg_onset_nasal_in, true},
+    {seg_coda_glide, seg_coda_glide_in, true},
+    {seg_onset_glide, seg_onset_glide_in, true},
+    {seg_onsetcoda, seg_onsetcoda_in, true},
+    {pos_in_syl, nullptr, true},
+    {position_type, nullptr, true},
+    {sub_phrases, nullptr, true},
+    {last_accent, nullptr, true},
+    {next_accent, nullptr, true},
+    {syl_final, nullptr, true},
+    {syl_vowel, syl_vowel_in, true},
+    {segment_duration, nullptr, false},
+    {syl_num_phones, nullptr, true},
+    {phrase_num_words, nullptr, true},
+    {punc_phrase_num_words, nullptr, true},
+    {phrase_num_syls, nullptr, true},
+    {punc_phrase_num_syls, nullptr, true},
+    {num_phrases, nullptr, true},
+    {pos_in_word, pos_in_word_in, true},
+    {pos_in_phrase, nullptr, true},
+    {punc_pos_in_phrase, nullptr, true},
+    {pos_in_utt, nullptr, true},
+    {ssyl_from, nullptr, true},
+    {ssyl_to, nullptr, true},
+    {gpos, nullptr, true},
+    {ph_vcar, ph_vcar_in, true},
 };
+static_assert(std::size(kMemoFeatures) == std::size(kFeatureFunctions) + 2);
+
+// "segment_duration" keeps its answer on the segment under its own name.
+constexpr const char* kWrittenNames[] = {"segment_duration", nullptr};
 
 }  // namespace
 
-MemoFeatures memo_feature_functions() { return {kMemoFeatures, std::size(kMemoFeatures)}; }
+MemoFeatures memo_feature_functions() { return {kMemoFeatures, std::size(kMemoFeatures), kWrittenNames}; }
 
 void register_language_feature_functions(features* ffuncs) {
     for (const FeatureFunctionRow& row : kFeatureFunctions) features_set_ffunc(ffuncs, row.name, row.fn);

@@ -21,7 +21,7 @@ const char* name_of(const item* i) {
 
 bool is_one_of(const char* name, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (std::strcmp(name, n) == 0) return true;
+        if (is_same_text(name, n)) return true;
     return false;
 }
 
@@ -72,34 +72,45 @@ void postlex_consonants(utterance* u, PathMemo* memo) {
     for (item* s = first_of(u, "Segment"); s; s = item_following(s)) {
         item* n = item_following(s);
         if (!n) break;
-        // Names are read afresh after every step, so a step sees earlier renamings.
-        if (std::strcmp(name_of(s), "n") == 0 && is_one_of(name_of(n), {"b", "bh", "p", "f"})) {
+        // Each step sees the renamings of the steps before it: a name is
+        // read again after every rename of its segment.
+        const char* s_name = name_of(s);
+        const char* n_name = name_of(n);
+        if (is_same_text(s_name, "n") && is_one_of(n_name, {"b", "bh", "p", "f"})) {
             rename(s, "m");
-        } else if (is_one_of(name_of(s), {"n", "m"}) && is_one_of(name_of(n), {"g", "gh", "k", "h"})) {
+            s_name = name_of(s);
+        } else if (is_one_of(s_name, {"n", "m"}) && is_one_of(n_name, {"g", "gh", "k", "h"})) {
             rename(s, "ng");
-        } else if (is_one_of(name_of(s), {"m", "ng"}) && is_one_of(name_of(n), {"d", "dh", "t"})) {
+            s_name = name_of(s);
+        } else if (is_one_of(s_name, {"m", "ng"}) && is_one_of(n_name, {"d", "dh", "t"})) {
             rename(s, "n");
+            s_name = name_of(s);
         }
 
-        if (std::strcmp(name_of(n), "ng") == 0 && !path_is(s, "ph_vc", "+", memo) &&
-            !path_is(s, "ph_ctype", "g", memo))
+        if (is_same_text(n_name, "ng") && !path_is(s, "ph_vc", "+", memo) && !path_is(s, "ph_ctype", "g", memo)) {
             rename(n, "n");
+            n_name = name_of(n);
+        }
 
-        if (std::strcmp(name_of(n), "b") == 0 && !is_one_of(name_of(s), {"pau", "m"})) {
+        if (is_same_text(n_name, "b") && !is_one_of(s_name, {"pau", "m"})) {
             rename(n, "bh");
-        } else if (std::strcmp(name_of(n), "bh") == 0 && is_one_of(name_of(s), {"pau", "m"})) {
+            n_name = name_of(n);
+        } else if (is_same_text(n_name, "bh") && is_one_of(s_name, {"pau", "m"})) {
             rename(n, "b");
+            n_name = name_of(n);
         }
 
-        if (std::strcmp(name_of(n), "g") == 0 && !is_one_of(name_of(s), {"pau", "ng"})) {
+        if (is_same_text(n_name, "g") && !is_one_of(s_name, {"pau", "ng"})) {
             rename(n, "gh");
-        } else if (std::strcmp(name_of(n), "gh") == 0 && is_one_of(name_of(s), {"pau", "ng"})) {
+            n_name = name_of(n);
+        } else if (is_same_text(n_name, "gh") && is_one_of(s_name, {"pau", "ng"})) {
             rename(n, "g");
+            n_name = name_of(n);
         }
 
-        if (std::strcmp(name_of(n), "d") == 0 && !is_one_of(name_of(s), {"pau", "n", "l"})) {
+        if (is_same_text(n_name, "d") && !is_one_of(s_name, {"pau", "n", "l"})) {
             rename(n, "dh");
-        } else if (std::strcmp(name_of(n), "dh") == 0 && is_one_of(name_of(s), {"pau", "n", "l"})) {
+        } else if (is_same_text(n_name, "dh") && is_one_of(s_name, {"pau", "n", "l"})) {
             rename(n, "d");
         }
     }

@@ -14,8 +14,9 @@ extern "C" val* gpos(item* word) {
     if (core::value_type(name) != kTypeString || !name->second.string_value) return &data::kGposContent;
     const char* text = name->second.string_value;
     for (val* const* list : data::gpos_classes) {
-        for (val* const* member = list + 1; *member; ++member)
-            if (std::strcmp(text, (*member)->second.string_value) == 0) return list[0];
+        for (val* const* member = list + 1; *member; ++member) {
+            if (core::is_same_text(text, (*member)->second.string_value)) return list[0];
+        }
     }
     return &data::kGposContent;
 }

@@ -58,6 +58,12 @@ struct Cell {
     bool has(std::uint16_t trait) const { return (phone->traits & trait) != 0; }
 };
 
+// Whether a context set holds a byte: the set's one byte when it has only one.
+template <class Table>
+bool context_has(const Table& t, std::uint8_t set, unsigned char only, char c) {
+    return only ? static_cast<unsigned char>(c) == only : t.sets[set].has(static_cast<unsigned char>(c));
+}
+
 // Phones of the compiled rules over the padded word, as rewrite_rules_apply
 // and phone_list_from_text give them; false when they do not fit the cells or
 // would not have fitted the plain form's output buffer.
@@ -70,28 +76,30 @@ bool apply_letter_rules(const char* text, std::size_t n, std::size_t out_bytes, 
         const auto b = static_cast<unsigned char>(text[p]);
         const compiled::Rule* hit = nullptr;
         const compiled::Output* out = nullptr;
-        for (std::size_t g = t.group_first[b]; g < t.group_first[b + 1u]; ++g) {
-            const compiled::Rule& r = t.rules[t.group[g]];
-            if (r.letter_bytes > n - p) continue;
+        const compiled::Rule* end = t.grouped.data() + t.group_first[b + 1u];
+        for (const compiled::Rule* rule = t.grouped.data() + t.group_first[b]; rule < end; ++rule) {
+            const compiled::Rule& r = *rule;
+            if (r.bytes_before > p || r.bytes_from > n - p) continue;
+            // The letters' second byte, held in the rule, rules out most rules of a group.
+            if (r.second_letter && text[p + 1] != static_cast<char>(r.second_letter)) continue;
             if (r.is_general) {
-                if (!rule_fits(t.source[t.group[g]], text, n, p)) continue;
+                if (!rule_fits(t.source[r.row], text, n, p)) continue;
                 hit = &r;
-                out = &t.outputs[t.group[g]];
+                out = &t.outputs[r.row];
                 break;
             }
             // The three tests of rule_fits, cheapest first: the left context
-            // (one byte per set), the letters (the first byte is the group's),
-            // the right context.
-            if (r.left_count > p || r.right_count > n - p - r.letter_bytes) continue;
+            // (one byte per set), the letters (the first two bytes are known
+            // to fit), the right context.
             bool fits = true;
             for (std::size_t k = 0; fits && k < r.left_count; ++k)
-                fits = t.sets[r.left[k]].has(static_cast<unsigned char>(text[p - r.left_count + k]));
-            for (std::size_t k = 1; fits && k < r.letter_bytes; ++k) fits = text[p + k] == r.letters[k];
+                fits = context_has(t, r.left[k], r.left_byte[k], text[p - r.left_count + k]);
+            for (std::size_t k = 2; fits && k < r.letter_bytes; ++k) fits = text[p + k] == r.letters[k];
             for (std::size_t k = 0; fits && k < r.right_count; ++k)
-                fits = t.sets[r.right[k]].has(static_cast<unsigned char>(text[p + r.letter_bytes + k]));
+                fits = context_has(t, r.right[k], r.right_byte[k], text[p + r.letter_bytes + k]);
             if (!fits) continue;
             hit = &r;
-            out = &t.outputs[t.group[g]];
+            out = &t.outputs[r.row];
             break;
         }
         if (!hit) {

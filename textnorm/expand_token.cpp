@@ -37,7 +37,16 @@ bool is_one_letter_word(const char* text) {
            text_equals(text, "\xD3");
 }
 
-void mark_split(item* token) { item_feature_set_string(token, "nsw", "nide"); }
+// The mark is one of a fixed set of words, so the token holds a constant
+// cell (never freed, shared and released harmlessly) rather than a new val
+// and text; a token already marked keeps its val.
+constinit val kSplitMark = make_const_string_cell("nide");
+
+void mark_split(item* token) {
+    const val* nsw = item_feature(token, "nsw");
+    if (value_type(nsw) == kTypeString && text_equals(value_as_string(nsw), "nide")) return;
+    item_feature_set(token, "nsw", &kSplitMark);
+}
 
 // A repeated group holds three of the matcher's backtracking levels per
 // repetition (its open and close nodes and the choice to repeat), so no text
@@ -225,9 +234,8 @@ void append_expansion(WordList& out, item* token, const char* text) {
             std::size_t percent_count = 0;
             std::size_t k = n;
             while (k > 0 && text[k - 1] == '%') --k, ++percent_count;
-            char* number = copy_bytes(text, k);
-            append_expansion(out, token, number);
-            mem_free(number);
+            const TextPiece number(text, k);
+            append_expansion(out, token, number.text());
             for (std::size_t p = 0; p < percent_count; ++p) {
                 out.add("por");
                 out.add("ciento");
@@ -249,9 +257,8 @@ void append_expansion(WordList& out, item* token, const char* text) {
         const char* hyphen = n > 1 ? (rests ? rests->hyphen_from(text) : std::strchr(text, '-')) : nullptr;
         if (hyphen) {
             mark_split(token);
-            char* before = copy_bytes(text, static_cast<std::size_t>(hyphen - text));
-            append_expansion(out, token, before);
-            mem_free(before);
+            const TextPiece before(text, static_cast<std::size_t>(hyphen - text));
+            append_expansion(out, token, before.text());
             if (!text_rests && n > kDirectBytes) text_rests.emplace(text);
             text = hyphen + 1;
             continue;
@@ -272,9 +279,8 @@ void append_expansion(WordList& out, item* token, const char* text) {
         }
         const std::size_t first = first_piece_count(text);
         mark_split(token);
-        char* piece = copy_bytes(text, first);
-        append_expansion(out, token, piece);
-        mem_free(piece);
+        const TextPiece piece(text, first);
+        append_expansion(out, token, piece.text());
         if (!text_rests && n > kDirectBytes) text_rests.emplace(text);
         text += first;
     }

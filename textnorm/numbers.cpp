@@ -181,9 +181,8 @@ void append_decimal(WordList& out, const item* i, const char* text, unsigned fla
     const char* e = std::strchr(text, 'e');
     if (!e) e = std::strchr(text, 'E');
     if (e) {
-        char* before = copy_bytes(text, static_cast<std::size_t>(e - text));
-        append_decimal(out, i, before, reduced);
-        mem_free(before);
+        const TextPiece before(text, static_cast<std::size_t>(e - text));
+        append_decimal(out, i, before.text(), reduced);
         out.add("e");
         append_decimal(out, i, e + 1, reduced);
         return;

@@ -61,10 +61,8 @@ val* classify_token(item* token, const char* name) {
 
     if (matches_if_possible(amount_code_pattern, name, digit)) {
         const std::size_t n = std::strlen(name);
-        char* amount = copy_bytes(name, n - 3);
-        val* words = money_to_words(token, amount, name + n - 3);
-        mem_free(amount);
-        return words;
+        const TextPiece amount(name, n - 3);
+        return money_to_words(token, amount.text(), name + n - 3);
     }
 
     // "$3 millones": the currency is read after the scale word. The neighbours
@@ -114,9 +112,8 @@ val* fraction_pieces_to_words(item* token, const char* text) {
         const char* end = p;
         while (*end && *end != '-' && *end != '/') ++end;
         if (end > p) {
-            char* piece = copy_bytes(p, static_cast<std::size_t>(end - p));
-            append_expansion(out, token, piece);
-            mem_free(piece);
+            const TextPiece piece(p, static_cast<std::size_t>(end - p));
+            append_expansion(out, token, piece.text());
         }
         if (!*end) break;
         out.add(*end == '-' ? "menos" : "entre");

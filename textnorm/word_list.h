@@ -39,6 +39,33 @@ private:
 
 // A new NUL-terminated copy of byte_count bytes (mem_free).
 char* copy_bytes(const char* bytes, std::size_t byte_count);
+
+// A piece of a text as a NUL-terminated text for as long as the holder
+// lives: in the holder itself when it is short, as nearly every piece is,
+// else a copy on the heap. The readers cut texts into such pieces and read
+// each in turn.
+class TextPiece {
+public:
+    TextPiece(const char* bytes, std::size_t byte_count) {
+        if (byte_count < sizeof local_) {
+            for (std::size_t k = 0; k < byte_count; ++k) local_[k] = bytes[k];
+            local_[byte_count] = '\0';
+            text_ = local_;
+        } else {
+            text_ = copy_bytes(bytes, byte_count);
+        }
+    }
+    ~TextPiece() {
+        if (text_ != local_) core::mem_free(text_);
+    }
+    TextPiece(const TextPiece&) = delete;
+    TextPiece& operator=(const TextPiece&) = delete;
+    const char* text() const { return text_; }
+
+private:
+    char local_[48];
+    char* text_;
+};
 // The value of the leading decimal digits of a text (at most byte_count bytes),
 // saturating at 2^31 - 1; 0 when it starts with no digit.
 long leading_value(const char* text, std::size_t byte_count);

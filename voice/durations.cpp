@@ -38,7 +38,7 @@ const char* segment_name(const item* segment, PathMemo* memo) { return path_stri
 const zdur_stat* find_zdur_stat(const zdur_cart* model, const char* name) {
     for (const zdur_stat* s = model->stats; s->name_index != 255; ++s) {
         const char* entry = model->strings[s->name_index];
-        if (entry[0] == name[0] && std::strcmp(entry, name) == 0) return s;
+        if (is_same_text(entry, name)) return s;
     }
     return model->stats;
 }
@@ -83,12 +83,33 @@ std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment) {
     return zdur_segment_ms(model, segment, &memo);
 }
 
-std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment, PathMemo* memo) {
-    const zdur_stat* s = find_zdur_stat(model, segment_name(segment, memo));
+namespace {
+
+// zdur_segment_ms for a segment whose "name" has been read.
+std::int32_t zdur_named_segment_ms(const zdur_cart* model, const item* segment, const char* name, PathMemo* memo) {
+    const zdur_stat* s = find_zdur_stat(model, name);
     std::int32_t z = zdur_tree_walk(model, segment, memo);
     std::int32_t r = z > 0 ? 500 : -500;
     // Integer division truncates toward zero: the scaled deviation is rounded half away from zero.
     return s->mean_ms + (s->stddev_ms * z + r) / 1000;
+}
+
+// Sets the segment's "end". A float val that only the segment holds takes the
+// new time in place: the feature reads exactly as with a fresh val, and a
+// call that times the utterance again allocates nothing.
+void set_end(item* segment, float total) {
+    val* end = item_feature(segment, "end");
+    if (value_type(end) == kTypeFloat && end->first.atom.ref_count == 1) {
+        end->second.float_value = total;
+        return;
+    }
+    item_feature_set_float(segment, "end", total);
+}
+
+}  // namespace
+
+std::int32_t zdur_segment_ms(const zdur_cart* model, const item* segment, PathMemo* memo) {
+    return zdur_named_segment_ms(model, segment, segment_name(segment, memo), memo);
 }
 
 extern "C" utterance* duration_func(utterance* u) {
@@ -105,7 +126,7 @@ extern "C" utterance* duration_func(utterance* u) {
     relation* segments = utterance_relation_named(u, "Segment");
     // Every path of the call goes through one memo: the call writes "end"
     // features and relinks nothing. The language's feature functions take it.
-    PathMemo memo(phonology::memo_feature_functions());
+    PathMemo memo(phonology::memo_feature_functions(), PathMemo::Writes::times_only);
     float total = 0.0f;
     for (item* s = segments->head; s; s = item_following(s)) {
         float d;
@@ -117,7 +138,7 @@ extern "C" utterance* duration_func(utterance* u) {
                 d = clamp_edge(features_get_float_or(u->feats, "pause_start_len", kPauseEdgeDefault));
             }
         } else if (model) {
-            auto ms = static_cast<std::int16_t>(zdur_segment_ms(model, s, &memo));
+            auto ms = static_cast<std::int16_t>(zdur_named_segment_ms(model, s, name, &memo));
             d = to_single(static_cast<float>(ms) / kMillisecondsPerSecond);
         } else {
             const dur_stat* st = find_dur_stat(stats, name);
@@ -126,7 +147,7 @@ extern "C" utterance* duration_func(utterance* u) {
             d = st ? to_single(to_single(z * st->stddev) + st->mean) : 0.0f;
         }
         total = to_single(total + d);
-        item_feature_set_float(s, "end", total);
+        set_end(s, total);
     }
     return u;
 }

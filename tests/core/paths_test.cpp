@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "tools/testhost/host_os.h"
@@ -115,6 +116,92 @@ TEST(Paths, LanguageRecordOfItems) {
     item* pp = st.u.phrase("B", "PhrPun");
     item* in_punc = st.u.phrase_add(pp, st.w1);
     EXPECT_EQ(lang_dat_core_data_of(in_punc), nullptr);  // climbs to the punctuation phrase
+}
+
+// Functions that count their calls: a memo keeps the answers of the first
+// (timing-free) and asks the other two every time.
+int g_kept_calls = 0;
+int g_timed_calls = 0;
+int g_host_calls = 0;
+extern "C" val* kept_fn(item*) { return ++g_kept_calls, const_string_value(3); }
+extern "C" val* timed_fn(item*) { return ++g_timed_calls, const_string_value(4); }
+extern "C" val* host_fn(item*) { return ++g_host_calls, const_string_value(5); }
+constexpr MemoFeature kTestMemoFeatures[] = {{kept_fn, nullptr, true}, {timed_fn, nullptr, false}};
+constexpr const char* kTestWrittenNames[] = {"written", nullptr};
+constexpr MemoFeatures kTestMemo = {kTestMemoFeatures, 2, kTestWrittenNames};
+
+// An answer as a text: its type and its value.
+std::string answer_text(const val* v) {
+    if (value_type(v) == kTypeString) return "s:" + std::string(value_as_string(v));
+    if (value_type(v) == kTypeInt) return "i:" + std::to_string(value_as_int(v));
+    return "t" + std::to_string(value_type(v));
+}
+
+// Every path gives with a memo, asked several times over (the memo reads a
+// path once it meets it again, and may keep answers), what it gives without.
+TEST(Paths, MemoGivesThePlainAnswers) {
+    Sentence st;
+    features_set_ffunc(st.lang_ffuncs, "kept", kept_fn);
+    features_set_ffunc(st.lang_ffuncs, "timed", timed_fn);
+    features_set_ffunc(st.u.get()->ffuncs, "host", host_fn);
+    item_feature_set_string(st.k, "written", "w");
+    const char* const paths[] = {
+        "name", "n.name", "p.name", "nn.name", "pp.name", "n.n.name", "p.p.p.name", "kept", "timed", "host",
+        "n.kept", "written", "R:SylStructure.parent.parent.name", "R:SylStructure.parent.parent.R:Phrase.parent.name",
+        "R.SylStructure.parent.parent.R.Phrase.parent.name", "R:SylStructure.parent.R:Syllable.n.stress",
+        "R:SylStructure.daughtern.daughter.name", "R:SylStructure.parent.daughter.name", "whatever.name", "..name",
+        "R:Word", "R:Nope.name", "R", "R:", "n.", "", "parent.daughtern.name",
+        "n.p.n.p.n.p.n.p.n.p.n.p.n.name",  // more steps than the memo reads
+        "R:SylStructure.parent.R:Syllable.p.R:SylStructure.daughter.R:Segment.n.n.R:SylStructure.parent.name",
+    };
+    std::vector<item*> items = {nullptr, st.t1, st.t2, st.w1, st.w2, st.s1, st.s2, st.s3, st.l, st.a1,
+                                st.k,    st.a2, st.s,  st.a3, st.ph};
+    for (std::size_t n = 0, count = items.size(); n < count; ++n)
+        for (const char* r : {"SylStructure", "Syllable", "Word", "Phrase", "Token"})
+            if (item* other = items[n] ? item_in(items[n], r) : nullptr) items.push_back(other);
+    std::vector<std::string> plain;
+    const int kept_before = g_kept_calls, timed_before = g_timed_calls, host_before = g_host_calls;
+    for (const item* i : items)
+        for (const char* p : paths) plain.push_back(answer_text(path_value(i, p)));
+    const int kept_plain = g_kept_calls - kept_before;
+    const int timed_plain = g_timed_calls - timed_before;
+    const int host_plain = g_host_calls - host_before;
+    for (PathMemo::Writes writes : {PathMemo::Writes::names_and_times, PathMemo::Writes::times_only}) {
+        PathMemo memo(kTestMemo, writes);
+        g_kept_calls = g_timed_calls = g_host_calls = 0;
+        for (int round = 0; round < 3; ++round) {
+            std::size_t k = 0;
+            for (const item* i : items)
+                for (const char* p : paths)
+                    EXPECT_EQ(answer_text(path_value(i, p, &memo)), plain[k++]) << p << " round " << round;
+        }
+        EXPECT_EQ(g_timed_calls, 3 * timed_plain) << "a function that reads times is asked every time";
+        EXPECT_EQ(g_host_calls, 3 * host_plain) << "a function the memo does not know is asked every time";
+        // How many answers survive in the memo's slots depends on where the
+        // items lie; it never asks more often than the plain evaluation.
+        if (writes == PathMemo::Writes::times_only) {
+            EXPECT_LE(g_kept_calls, 3 * kept_plain);
+        } else {
+            EXPECT_EQ(g_kept_calls, 3 * kept_plain) << "nothing is kept while names may change";
+        }
+    }
+    // The same question of the same item, asked again and again: a
+    // timing-free answer is kept once the memo has read the path.
+    {
+        PathMemo memo(kTestMemo, PathMemo::Writes::times_only);
+        g_kept_calls = 0;
+        for (int round = 0; round < 5; ++round) EXPECT_EQ(answer_text(path_value(st.k, "kept", &memo)), "s:3");
+        EXPECT_LE(g_kept_calls, 2) << "timing-free answers are kept";
+        PathMemo plain_memo(kTestMemo, PathMemo::Writes::names_and_times);
+        g_kept_calls = 0;
+        for (int round = 0; round < 5; ++round) path_value(st.k, "kept", &plain_memo);
+        EXPECT_EQ(g_kept_calls, 5) << "nothing is kept while names may change";
+    }
+    // A written feature is read again: the memo keeps no stored answer of it.
+    PathMemo memo(kTestMemo, PathMemo::Writes::times_only);
+    for (int round = 0; round < 2; ++round) EXPECT_STREQ(path_string(st.k, "written", &memo), "w");
+    item_feature_set_string(st.k, "written", "v");
+    EXPECT_STREQ(path_string(st.k, "written", &memo), "v");
 }
 
 TEST(PathsDeathTest, TypeErrors) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/core.h"
 #include "tools/testhost/host_os.h"
@@ -158,6 +163,26 @@ TEST(Memory, ZeroFilledAndGrowthZeroFilled) {
     mem_free(nullptr);
     EXPECT_EQ(string_copy(nullptr), nullptr);
 }
+
+#if defined(__GLIBC__)
+// A reallocation zero-fills its growth from the old block's usable size on,
+// so every usable byte of a new block must be zero, the allocator's slack
+// after the requested bytes included.
+TEST(Memory, EveryUsableByteOfANewBlockIsZero) {
+    for (int round = 0; round < 2; ++round) {
+        std::vector<unsigned char*> blocks;
+        for (int bytes = 1; bytes < 200; ++bytes) {
+            auto* p = static_cast<unsigned char*>(mem_alloc(bytes, 1));
+            const std::size_t usable = malloc_usable_size(p);
+            ASSERT_GE(usable, static_cast<std::size_t>(bytes));
+            for (std::size_t k = 0; k < usable; ++k) ASSERT_EQ(p[k], 0) << bytes << " bytes, byte " << k;
+            std::memset(p, 0xAB, usable);  // dirty, so that the next round reuses dirty blocks
+            blocks.push_back(p);
+        }
+        for (unsigned char* p : blocks) mem_free(p);
+    }
+}
+#endif
 
 TEST(Memory, PrivateHeapDestroyFreesEverything) {
     heap* h = heap_create();

@@ -7,6 +7,7 @@
 
 #include "tests/textnorm/textnorm_fixture.h"
 #include "textnorm/textnorm.h"
+#include "tools/testhost/alloc_counter.h"
 #include "tools/testhost/host_os.h"
 
 namespace brisela::textnorm_test {
@@ -250,6 +251,36 @@ TEST(Driver, SentenceOfMixedTokens) {
     EXPECT_EQ(words[5], "pagu\xE9");
     EXPECT_EQ(words[6], "tres euros y cincuenta c\xE9ntimos");
     EXPECT_EQ(words[7], "verdad");
+}
+
+// A token cut into pieces allocates its words and the one "nsw" entry the
+// split adds to the token, nothing else: the pieces are read where they lie
+// and the mark is a constant val, set once however often the token is cut.
+TEST(Driver, SplitTokensAllocateTheirWordsAndTheirMarkOnly) {
+    struct Split {
+        const char* name;
+        const char* words;
+    } splits[] = {
+        {"(1899-1986)", "par\xE9ntesis abierto mil ochocientos noventa y nueve mil novecientos ochenta y seis par\xE9ntesis cerrado"},
+        {"--", ""},
+        {"AB-12345", "ab uno dos tres cuatro cinco"},
+    };
+    for (const Split& c : splits) {
+        TokenHost host;
+        item* t = host.token(c.name);
+        const std::uint64_t before = testhost::allocation_count();
+        val* list = host.call(t);
+        const std::uint64_t allocated = testhost::allocation_count() - before;
+        std::uint64_t received = 0;
+        for (const val* cell = list; cell; cell = cell->second.tail) received += 3;  // cell, val, text
+        EXPECT_EQ(allocated, received + 1) << c.name;
+        EXPECT_EQ(feature(t, "nsw"), "nide") << c.name;
+        EXPECT_EQ(core::item_feature(t, "nsw")->first.atom.ref_count, -1) << c.name;
+        std::string words = join_words(list);
+        if (c.words[0]) {
+            EXPECT_EQ(words, c.words) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "boundary/boundary.h"
 #include "core/core.h"
+#include "tools/testhost/alloc_counter.h"
 #include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 #include "tools/voxdb/voxdb_writer.h"
@@ -447,6 +448,31 @@ TEST(Durations, EndsAreCumulativeOverEverySegment) {
         previous = item_feature_float(s, "end");
     }
     EXPECT_EQ(previous, item_feature_float(st.pau2, "end"));
+}
+
+// Timing an utterance again gives the same ends and allocates nothing: each
+// "end" val, held by its segment alone, takes the time in place. An "end"
+// that a caller shares keeps its time; its segment gets a new val.
+TEST(Durations, TimingAgainAllocatesNothingAndSharedEndsKeepTheirTime) {
+    FlatModel f;
+    LaCasa st;
+    features_set(st.feats(), "zdur_cart", value_from_object(kTypeZdurCart, &f.model));
+    duration_func(st.u.get());
+    std::vector<float> first;
+    for (item* s : st.segments()) first.push_back(item_feature_float(s, "end"));
+    const std::uint64_t before = testhost::allocation_count();
+    duration_func(st.u.get());
+    EXPECT_EQ(testhost::allocation_count(), before);
+    for (std::size_t n = 0; n < first.size(); ++n) EXPECT_EQ(item_feature_float(st.segments()[n], "end"), first[n]);
+
+    val* held = value_share(item_feature(st.a3, "end"));
+    features_set_float(st.feats(), "pause_start_len", 0.02f);
+    duration_func(st.u.get());
+    EXPECT_EQ(held->second.float_value, first[6]) << "the shared val keeps the old time";
+    EXPECT_NE(item_feature(st.a3, "end"), held);
+    EXPECT_EQ(item_feature_float(st.pau1, "end"), 0.02f);
+    EXPECT_NE(item_feature_float(st.a3, "end"), first[6]);
+    value_release(held);
 }
 
 using DurationsDeathTest = ::testing::Test;
