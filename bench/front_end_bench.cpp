@@ -33,7 +33,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -44,6 +43,7 @@
 #include "core/core.h"
 #include "tools/brisela/latin9.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/fortunes.h"
 #include "tools/testhost/host_os.h"
 #include "tools/testhost/host_tokens.h"
 #include "tools/testhost/host_utterance.h"
@@ -63,39 +63,8 @@ using Clock = std::chrono::steady_clock;
 
 // Every fortune, one text each, in file-name order ("%" lines end one).
 const std::vector<std::string>& fortunes() {
-    static const std::vector<std::string> out = [] {
-        const std::string dir = "/usr/share/games/fortunes/es/";
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.size() > 9 && name.compare(name.size() - 9, 9, ".fortunes") == 0) names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        std::string utf8;
-        for (const std::string& n : names) {
-            std::ifstream in(dir + n, std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            utf8 += s.str();
-            utf8 += '\n';
-        }
-        std::vector<std::string> texts;
-        std::istringstream in(tools::utf8_to_latin9(utf8));
-        std::string line, current;
-        while (std::getline(in, line)) {
-            if (line == "%") {
-                if (!current.empty()) texts.push_back(current);
-                current.clear();
-            } else {
-                current += line + "\n";
-            }
-        }
-        if (!current.empty()) texts.push_back(current);
-        return texts;
-    }();
+    static const std::vector<std::string> out =
+        testhost::split_fortunes(tools::utf8_to_latin9(testhost::fortune_bytes()));
     return out;
 }
 

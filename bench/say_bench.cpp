@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "tools/brisela/latin9.h"
 #include "tools/say/say.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/fortunes.h"
 #include "tools/testhost/host_os.h"
 #include "tools/testhost/testhost.h"
 
@@ -56,18 +56,8 @@ struct Text {
 const Text& text() {
     static const Text t = [] {
         Text out;
-        const std::string dir = "/usr/share/games/fortunes/es/";
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.size() > 9 && name.compare(name.size() - 9, 9, ".fortunes") == 0) names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) {
-            std::ifstream in(dir + name, std::ios::binary);
+        for (const std::string& path : testhost::fortune_files()) {
+            std::ifstream in(path, std::ios::binary);
             std::string entry;
             for (std::string line; std::getline(in, line) && out.sentences.size() < kSentences;) {
                 if (line == "%") {

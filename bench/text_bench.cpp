@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -23,6 +22,7 @@
 
 #include "core/core.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/fortunes.h"
 #include "tools/testhost/testhost.h"
 
 // The UTF-8 -> ISO-8859-15 helper of the brisela tool, which has no library.
@@ -87,29 +87,13 @@ struct SpanishText {
 const SpanishText& spanish_text() {
     static const SpanishText text = [] {
         SpanishText t;
-        const std::string dir = "/usr/share/games/fortunes/es/";
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name.size() > 9 && name.compare(name.size() - 9, 9, ".fortunes") == 0) names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        std::string utf8;
-        for (const std::string& name : names) {
-            std::ifstream in(dir + name, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            utf8 += s.str();
-        }
+        const std::string utf8 = testhost::fortune_bytes(testhost::kFortuneDir, "");
         if (utf8.empty()) {
             t.latin9 = generated_spanish_text();
             t.source = "generated (fortunes-es not installed)";
         } else {
             t.latin9 = tools::utf8_to_latin9(utf8);
-            t.source = "fortunes-es, " + std::to_string(names.size()) + " files";
+            t.source = "fortunes-es, " + std::to_string(testhost::fortune_files().size()) + " files";
         }
         return t;
     }();

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "boundary/boundary.h"
 #include "core/core.h"
 #include "tools/testhost/alloc_counter.h"
+#include "tools/testhost/fortunes.h"
 #include "tools/testhost/host_tokens.h"
 #include "tools/testhost/testhost.h"
 
@@ -34,46 +34,11 @@ using namespace brisela;
 
 // The fortunes as one Latin-9 text, "" when they are missing.
 const std::string& fortunes_text() {
-    static const std::string text = [] {
-        const std::string dir = "/usr/share/games/fortunes/es/";
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                std::string name = e->d_name;
-                if (name.size() > 9 && name.compare(name.size() - 9, 9, ".fortunes") == 0) names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        std::string utf8;
-        for (const std::string& n : names) {
-            std::ifstream in(dir + n, std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            utf8 += s.str();
-            utf8 += '\n';
-        }
-        return tools::utf8_to_latin9(utf8);
-    }();
+    static const std::string text = tools::utf8_to_latin9(testhost::fortune_bytes());
     return text;
 }
 
-// The fortunes, one text each (a fortune file separates them by "%" lines).
-std::vector<std::string> split_fortunes(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line == "%") {
-            if (!current.empty()) out.push_back(current);
-            current.clear();
-        } else {
-            current += line + "\n";
-        }
-    }
-    if (!current.empty()) out.push_back(current);
-    return out;
-}
+using testhost::split_fortunes;
 
 std::uint64_t fnv1a(std::uint64_t h, const char* text) {
     for (const char* p = text; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;

@@ -9,7 +9,6 @@
 // The notes are written into the file as "#" lines.
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "core/core.h"
 #include "tools/brisela/latin9.h"
 #include "tools/record-outputs/recording.h"
+#include "tools/testhost/fortunes.h"
 #include "tools/testhost/host_tokens.h"
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 using namespace brisela;
 
 constexpr char kWordList[] = "/usr/share/dict/spanish";
-constexpr char kFortuneDir[] = "/usr/share/games/fortunes/es/";
+using testhost::kFortuneDir;
 
 std::vector<std::string> read_words() {
     std::vector<std::string> words;
@@ -40,36 +40,7 @@ std::vector<std::string> read_words() {
 
 // Every *.fortunes file in name order, one fortune per text (a "%" line ends one).
 std::vector<std::string> read_fortunes() {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(kFortuneDir)) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".fortunes") == 0) names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    std::string utf8;
-    for (const std::string& n : names) {
-        std::ifstream in(kFortuneDir + n, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        utf8 += s.str();
-        utf8 += '\n';
-    }
-    std::vector<std::string> out;
-    std::istringstream in(tools::utf8_to_latin9(utf8));
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line == "%") {
-            if (!current.empty()) out.push_back(current);
-            current.clear();
-        } else {
-            current += line + "\n";
-        }
-    }
-    if (!current.empty()) out.push_back(current);
-    return out;
+    return testhost::split_fortunes(tools::utf8_to_latin9(testhost::fortune_bytes(kFortuneDir)));
 }
 
 // The tokens of a text as the test host's tokenizer cuts them.
