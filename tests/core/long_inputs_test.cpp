@@ -16,7 +16,7 @@ namespace {
 
 // Input: prefix + unit x count + suffix, or (alphabet non-empty) `count`
 // bytes drawn from the alphabet with the seed.
-struct TextSpec {
+struct TextRecipe {
     const char* prefix;
     const char* unit;
     int count;
@@ -25,7 +25,7 @@ struct TextSpec {
     std::uint32_t seed;
 };
 
-std::string text_of(const TextSpec& t) {
+std::string text_of(const TextRecipe& t) {
     if (t.alphabet[0]) return test::random_text(t.alphabet, static_cast<std::size_t>(t.count), t.seed);
     return test::repeated_text(t.prefix, t.unit, t.count, t.suffix);
 }
@@ -38,7 +38,7 @@ std::string hex(std::uint64_t h) {
 
 struct LongTokenText {
     const char* id;
-    TextSpec text;
+    TextRecipe text;
     int max_name_length;
     std::uint64_t expected;
     const char* note;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LongTokenTexts, testing::ValuesIn(kTokenTexts));
 // Answers of the 22 stored patterns, in table order, as "0" and "1".
 struct LongPatternText {
     const char* id;
-    TextSpec text;
+    TextRecipe text;
     const char* expected;
     const char* note;
 };

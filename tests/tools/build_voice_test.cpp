@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Coverage, testing::ValuesIn(kCoverage), [](const
 // A "recording" of phones (made here by the formant synthesizer) with its labels and transcript.
 void write_recording(const std::string& dir, const std::string& name, const std::vector<std::string>& phones,
                      double gain, bool with_marks) {
-    std::vector<formant::PhoneSpec> specs;
-    for (const std::string& p : phones) specs.push_back({p, 0});
+    std::vector<formant::TimedPhone> timed;
+    for (const std::string& p : phones) timed.push_back({p, 0});
     formant::Rendering r;
     std::string error;
-    ASSERT_TRUE(formant::render_phones(specs, formant::RenderOptions{}, &r, &error)) << error;
+    ASSERT_TRUE(formant::render_phones(timed, formant::RenderOptions{}, &r, &error)) << error;
     for (std::int16_t& s : r.samples) s = std::int16_t(s * gain);
     ASSERT_TRUE(tools::write_wav(dir + "/" + name + ".wav", r.samples, kRate, &error)) << error;
     std::ofstream lab(dir + "/" + name + ".lab");

@@ -19,14 +19,14 @@ namespace {
 constexpr int kRate = 16000;
 
 formant::Rendering render(const std::vector<std::string>& phones, double f0_hz) {
-    std::vector<formant::PhoneSpec> specs;
-    for (const std::string& p : phones) specs.push_back({p, 0});
+    std::vector<formant::TimedPhone> timed;
+    for (const std::string& p : phones) timed.push_back({p, 0});
     formant::RenderOptions o;
     o.rate_hz = kRate;
     o.f0_hz = f0_hz;
     formant::Rendering r;
     std::string error;
-    EXPECT_TRUE(formant::render_phones(specs, o, &r, &error)) << error;
+    EXPECT_TRUE(formant::render_phones(timed, o, &r, &error)) << error;
     return r;
 }
 

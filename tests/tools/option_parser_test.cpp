@@ -11,8 +11,8 @@
 namespace brisela::cli {
 namespace {
 
-CommandSpec spec(bool options_first = false) {
-    CommandSpec s;
+CommandSyntax syntax(bool options_first = false) {
+    CommandSyntax s;
     s.program = "tool sub";
     s.synopsis = {"[OPTIONS] TEXT..."};
     s.options = {{"rate", 0, "HZ", "a rate"}, {"json", 0, nullptr, "JSON"}, {"output", 'o', "FILE", "an output"},
@@ -52,7 +52,7 @@ const ParseCase kCases[] = {
 TEST(OptionParser, Table) {
     for (const ParseCase& c : kCases) {
         try {
-            const CommandSpec s = spec(c.options_first);
+            const CommandSyntax s = syntax(c.options_first);
             std::optional<ParsedArgs> a = parse(s, c.args);
             ASSERT_TRUE(a.has_value()) << c.id;
             EXPECT_EQ(c.error, "") << c.id << ": parsed, " << c.note;
@@ -65,7 +65,7 @@ TEST(OptionParser, Table) {
 }
 
 TEST(OptionParser, RepeatedOptionsKeepEveryValueInOrder) {
-    const CommandSpec s = spec();
+    const CommandSyntax s = syntax();
     std::optional<ParsedArgs> a = parse(s, {"--section", "1:a", "--section=2:b", "-o", "out"});
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->values("section"), (std::vector<std::string>{"1:a", "2:b"}));
@@ -110,7 +110,7 @@ TEST(OptionParser, NumbersAreCheckedAgainstTheirRange) {
 }
 
 TEST(OptionParser, HelpTextListsEveryOption) {
-    const std::string help = help_text(spec());
+    const std::string help = help_text(syntax());
     EXPECT_EQ(help.rfind("Usage: tool sub [OPTIONS] TEXT...\n", 0), 0u) << help;
     for (const char* line : {"      --rate HZ", "  -o, --output FILE", "  -h, --help", "      --version"})
         EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;

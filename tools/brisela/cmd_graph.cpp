@@ -24,8 +24,8 @@ const char* const kJoinClasses[] = {"conc_cost_trill", "conc_cost_vowel", "conc_
 
 }  // namespace
 
-cli::CommandSpec graph_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax graph_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela graph";
     s.synopsis = {"[--voice PATH] [--min-distance N] [--json] [-o FILE] PHONES..."};
     s.description =

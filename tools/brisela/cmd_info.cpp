@@ -71,8 +71,8 @@ void print_features(cli::Output& out, const features* set, bool with_values) {
 
 }  // namespace
 
-cli::CommandSpec info_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax info_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela info";
     s.synopsis = {"[--voice PATH] [--json] [-o FILE]"};
     s.description =

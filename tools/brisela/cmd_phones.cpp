@@ -195,8 +195,8 @@ Json utterance_json(utterance* u, const std::string& text) {
 
 }  // namespace
 
-cli::CommandSpec phones_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax phones_syntax() {
+    cli::CommandSyntax s;
     s.program = kPhonesProgram;
     s.synopsis = {"[--lang es-ES|es-US] [--xsampa] [--utt] [--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
     s.description =
@@ -259,8 +259,8 @@ int run_phones(const cli::ParsedArgs& args) {
     return 0;
 }
 
-cli::CommandSpec xsampa_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax xsampa_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela xsampa";
     s.synopsis = {"[--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
     s.description =

@@ -13,8 +13,8 @@
 
 namespace brisela::tools {
 
-cli::CommandSpec regexp_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax regexp_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela regexp";
     s.synopsis = {"--list [--json]", "[--latin1] [--replace] [--json] NAME TEXT"};
     s.description =

@@ -48,8 +48,8 @@ SayOptions say_options_of(const cli::ParsedArgs& args) {
 
 }  // namespace
 
-cli::CommandSpec say_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax say_syntax() {
+    cli::CommandSyntax s;
     s.program = kProgram;
     s.synopsis = {"[--voice PATH] [--lang es-ES|es-US] [--rate HZ] [--json] [--plot OUT.png] [-o OUT.wav] TEXT...",
                   "[OPTIONS] -f FILE | --stdin"};

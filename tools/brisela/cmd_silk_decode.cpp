@@ -51,8 +51,8 @@ std::string code_text(std::int32_t code) {
 
 }  // namespace
 
-cli::CommandSpec silk_decode_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax silk_decode_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela silk-decode";
     s.synopsis = {"[--rate HZ] [--wav] [--json] IN.silk OUT"};
     s.description =

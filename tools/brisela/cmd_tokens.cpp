@@ -32,8 +32,8 @@ std::string shown(const char* latin9) {
 
 }  // namespace
 
-cli::CommandSpec tokens_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax tokens_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela tokens";
     s.synopsis = {"[--latin1] [--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
     s.description =

@@ -111,8 +111,8 @@ private:
 
 }  // namespace
 
-cli::CommandSpec unit_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax unit_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela unit";
     s.synopsis = {"[--voice PATH] --block OFFSET:LENGTH [--skip S] [--count C] [--json] OUT.wav"};
     s.description =

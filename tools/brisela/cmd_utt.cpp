@@ -50,8 +50,8 @@ private:
 
 }  // namespace
 
-cli::CommandSpec utt_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax utt_syntax() {
+    cli::CommandSyntax s;
     s.program = kProgram;
     s.synopsis = {"[--voice PATH] [--json] [-o FILE] TEXT...", "[OPTIONS] -f FILE | --stdin"};
     s.description =

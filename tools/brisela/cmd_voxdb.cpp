@@ -38,8 +38,8 @@ std::string entry_name(const std::uint8_t* entry) {
 
 }  // namespace
 
-cli::CommandSpec voxdb_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax voxdb_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela voxdb";
     s.synopsis = {"[--json] [-o FILE] PATH"};
     s.description =

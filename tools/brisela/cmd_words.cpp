@@ -33,8 +33,8 @@ std::string language_code_of(const cli::ParsedArgs& args) {
 
 }  // namespace
 
-cli::CommandSpec words_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax words_syntax() {
+    cli::CommandSyntax s;
     s.program = kProgram;
     s.synopsis = {"[--lang es-ES|es-US] [--say-as KIND [--format F]] [--json] [-o FILE] TEXT...",
                   "[OPTIONS] -f FILE | --stdin"};

@@ -39,18 +39,18 @@ std::string voice_database_file(const std::string& path);
 // The common options of the commands that register a voice: --voice PATH.
 extern const cli::Option kVoiceOption;
 
-cli::CommandSpec info_spec();
-cli::CommandSpec voxdb_spec();
-cli::CommandSpec graph_spec();
-cli::CommandSpec unit_spec();
-cli::CommandSpec regexp_spec();
-cli::CommandSpec tokens_spec();
-cli::CommandSpec words_spec();
-cli::CommandSpec phones_spec();
-cli::CommandSpec xsampa_spec();
-cli::CommandSpec silk_decode_spec();
-cli::CommandSpec utt_spec();
-cli::CommandSpec say_spec();
+cli::CommandSyntax info_syntax();
+cli::CommandSyntax voxdb_syntax();
+cli::CommandSyntax graph_syntax();
+cli::CommandSyntax unit_syntax();
+cli::CommandSyntax regexp_syntax();
+cli::CommandSyntax tokens_syntax();
+cli::CommandSyntax words_syntax();
+cli::CommandSyntax phones_syntax();
+cli::CommandSyntax xsampa_syntax();
+cli::CommandSyntax silk_decode_syntax();
+cli::CommandSyntax utt_syntax();
+cli::CommandSyntax say_syntax();
 
 int run_info(const cli::ParsedArgs& args);
 int run_voxdb(const cli::ParsedArgs& args);

@@ -17,18 +17,18 @@ namespace brisela::tools {
 namespace {
 
 const std::vector<cli::Subcommand> kCommands = {
-    {"say", "speak a text into a WAV file (the whole synthesis, as a host does it)", say_spec, run_say},
-    {"words", "each token of a text read as words (\"tokentowords_func\")", words_spec, run_words},
-    {"phones", "each word's phones, or with --utt the whole utterance", phones_spec, run_phones},
-    {"utt", "every segment of the utterance with its duration and end", utt_spec, run_utt},
-    {"xsampa", "the phone list of an X-SAMPA text", xsampa_spec, run_xsampa},
-    {"tokens", "the token stream's four parts of every token", tokens_spec, run_tokens},
-    {"regexp", "the stored regular expressions: their sizes, or whether a text matches", regexp_spec, run_regexp},
-    {"info", "the language record and features, and the voice's features", info_spec, run_info},
-    {"voxdb", "a voice database: header, sections, codec, identity, diphones", voxdb_spec, run_voxdb},
-    {"graph", "the diphone candidates of a phone sequence", graph_spec, run_graph},
-    {"unit", "one stored block decoded into a WAV file", unit_spec, run_unit},
-    {"silk-decode", "a SILK stream file decoded to PCM or WAV", silk_decode_spec, run_silk_decode},
+    {"say", "speak a text into a WAV file (the whole synthesis, as a host does it)", say_syntax, run_say},
+    {"words", "each token of a text read as words (\"tokentowords_func\")", words_syntax, run_words},
+    {"phones", "each word's phones, or with --utt the whole utterance", phones_syntax, run_phones},
+    {"utt", "every segment of the utterance with its duration and end", utt_syntax, run_utt},
+    {"xsampa", "the phone list of an X-SAMPA text", xsampa_syntax, run_xsampa},
+    {"tokens", "the token stream's four parts of every token", tokens_syntax, run_tokens},
+    {"regexp", "the stored regular expressions: their sizes, or whether a text matches", regexp_syntax, run_regexp},
+    {"info", "the language record and features, and the voice's features", info_syntax, run_info},
+    {"voxdb", "a voice database: header, sections, codec, identity, diphones", voxdb_syntax, run_voxdb},
+    {"graph", "the diphone candidates of a phone sequence", graph_syntax, run_graph},
+    {"unit", "one stored block decoded into a WAV file", unit_syntax, run_unit},
+    {"silk-decode", "a SILK stream file decoded to PCM or WAV", silk_decode_syntax, run_silk_decode},
 };
 
 constexpr char kDescription[] =
@@ -64,8 +64,8 @@ constexpr char kEpilog[] =
     "\n"
     "  brisela help say\n";
 
-cli::CommandSpec main_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax main_syntax() {
+    cli::CommandSyntax s;
     s.program = "brisela";
     s.synopsis = {"COMMAND [OPTIONS] [ARGUMENTS]", "help [COMMAND]"};
     const std::string commands = cli::subcommand_list(kCommands);
@@ -115,5 +115,5 @@ std::string default_voice_dir() {
 int main(int argc, char** argv) {
     using namespace brisela;
     testhost::use_binary_standard_streams();
-    return cli::run_program(tools::main_spec(), tools::kCommands, cli::utf8_arguments(argc, argv));
+    return cli::run_program(tools::main_syntax(), tools::kCommands, cli::utf8_arguments(argc, argv));
 }

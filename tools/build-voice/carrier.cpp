@@ -48,7 +48,7 @@ bool render_diphone_units(const std::vector<std::string>& diphones, int rate_hz,
             return false;
         }
         const std::string left = name.substr(0, dash), right = name.substr(dash + 1);
-        std::vector<formant::PhoneSpec> carrier;
+        std::vector<formant::TimedPhone> carrier;
         if (left != "pau") carrier.push_back({"pau", kCarrierPauseMs});
         carrier.push_back({left, left == "pau" ? kPairPauseMs : 0});
         carrier.push_back({right, right == "pau" ? kPairPauseMs : 0});

@@ -92,8 +92,8 @@ Settings settings_of(const cli::ParsedArgs& args) {
 
 extern const std::vector<cli::Subcommand> kSubcommands;
 
-cli::CommandSpec main_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax main_syntax() {
+    cli::CommandSyntax s;
     s.program = "build-voice";
     s.synopsis = {"default DIR", "formant [OPTIONS] [--only a-b,...] [--for TEXT] OUT",
                   "recorded [OPTIONS] --labels DIR OUT", "diphones --fortunes DIR --man DIR --out FILE"};
@@ -109,8 +109,8 @@ cli::CommandSpec main_spec() {
     return s;
 }
 
-cli::CommandSpec default_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax default_syntax() {
+    cli::CommandSyntax s;
     s.program = "build-voice default";
     s.synopsis = {"[OPTIONS] DIR"};
     s.description = "The demo voice under DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v.\n";
@@ -120,8 +120,8 @@ cli::CommandSpec default_spec() {
     return s;
 }
 
-cli::CommandSpec formant_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax formant_syntax() {
+    cli::CommandSyntax s;
     s.program = "build-voice formant";
     s.synopsis = {"[OPTIONS] [--only a-b,...] [--for TEXT] OUT"};
     s.description = std::string("The demo voice from the formant synthesizer: every diphone of the built-in table, or only\n"
@@ -134,8 +134,8 @@ cli::CommandSpec formant_spec() {
     return s;
 }
 
-cli::CommandSpec recorded_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax recorded_syntax() {
+    cli::CommandSyntax s;
     s.program = "build-voice recorded";
     s.synopsis = {"[OPTIONS] --labels DIR OUT"};
     s.description = std::string("A voice from recordings: DIR holds NAME.wav with NAME.lab (and NAME.pm).\n") + kOutText;
@@ -146,8 +146,8 @@ cli::CommandSpec recorded_spec() {
     return s;
 }
 
-cli::CommandSpec diphones_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax diphones_syntax() {
+    cli::CommandSyntax s;
     s.program = "build-voice diphones";
     s.synopsis = {"--fortunes DIR --man DIR --out FILE"};
     s.description = "Regenerates the diphone table from Spanish fortunes and manual pages.\n";
@@ -216,19 +216,19 @@ int run_diphones(const Settings& s) {
 }
 
 const std::vector<cli::Subcommand> kSubcommands = {
-    {"default", "the demo voice under DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v", default_spec,
+    {"default", "the demo voice under DIR/vox_es_brisela/IDENTITY/vox_es_brisela22v", default_syntax,
      [](const cli::ParsedArgs& a) {
          const Settings s = settings_of(a);
          return run_formant(s, build::database_path_in(a.operands()[0], s.voice.identity));
      }},
-    {"formant", "the demo voice from the formant synthesizer", formant_spec,
+    {"formant", "the demo voice from the formant synthesizer", formant_syntax,
      [](const cli::ParsedArgs& a) { return run_formant(settings_of(a), a.operands()[0]); }},
-    {"recorded", "a voice from recordings with label files", recorded_spec,
+    {"recorded", "a voice from recordings with label files", recorded_syntax,
      [](const cli::ParsedArgs& a) {
          if (!a.has("labels")) throw cli::UsageError("--labels DIR is required");
          return run_recorded(settings_of(a), a.operands()[0]);
      }},
-    {"diphones", "the diphone table from Spanish fortunes and manual pages", diphones_spec,
+    {"diphones", "the diphone table from Spanish fortunes and manual pages", diphones_syntax,
      [](const cli::ParsedArgs& a) {
          const Settings s = settings_of(a);
          if (s.fortunes.empty() || s.man.empty() || s.out.empty())
@@ -240,5 +240,5 @@ const std::vector<cli::Subcommand> kSubcommands = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return cli::run_program(main_spec(), kSubcommands, cli::utf8_arguments(argc, argv));
+    return cli::run_program(main_syntax(), kSubcommands, cli::utf8_arguments(argc, argv));
 }

@@ -29,8 +29,8 @@ constexpr int kFirstLong = 256;
 const Option kHelpOption = {"help", 'h', nullptr, "print this help and exit"};
 const Option kVersionOption = {"version", 0, nullptr, "print the version and exit"};
 
-std::vector<Option> all_options(const CommandSpec& spec) {
-    std::vector<Option> all = spec.options;
+std::vector<Option> all_options(const CommandSyntax& syntax) {
+    std::vector<Option> all = syntax.options;
     all.push_back(kHelpOption);
     all.push_back(kVersionOption);
     return all;
@@ -88,13 +88,13 @@ double ParsedArgs::real(const std::string& name, double lo, double hi, double fa
     return has(name) ? parse_real(value(name), lo, hi, "--" + name) : fallback;
 }
 
-std::string help_text(const CommandSpec& spec) {
+std::string help_text(const CommandSyntax& syntax) {
     std::string out;
-    for (std::size_t k = 0; k < spec.synopsis.size(); ++k)
-        out += std::string(k == 0 ? "Usage: " : "  or:  ") + spec.program + " " + spec.synopsis[k] + "\n";
-    if (!spec.description.empty()) out += "\n" + spec.description;
+    for (std::size_t k = 0; k < syntax.synopsis.size(); ++k)
+        out += std::string(k == 0 ? "Usage: " : "  or:  ") + syntax.program + " " + syntax.synopsis[k] + "\n";
+    if (!syntax.description.empty()) out += "\n" + syntax.description;
     out += "\nOptions:\n";
-    const std::vector<Option> all = all_options(spec);
+    const std::vector<Option> all = all_options(syntax);
     std::size_t width = 0;
     for (const Option& o : all) width = std::max(width, option_label(o).size());
     width = std::min<std::size_t>(width, 30);
@@ -105,7 +105,7 @@ std::string help_text(const CommandSpec& spec) {
         else out += std::string(width - label.size(), ' ');
         out += "  " + std::string(o.help) + "\n";
     }
-    if (!spec.epilog.empty()) out += "\n" + spec.epilog;
+    if (!syntax.epilog.empty()) out += "\n" + syntax.epilog;
     return out;
 }
 
@@ -114,11 +114,11 @@ std::string version_text(const std::string& tool) {
            "\nCastilian Spanish voice plug-in, voice \"Brisela\" (vox_es_brisela), and its tools\n";
 }
 
-std::optional<ParsedArgs> parse(const CommandSpec& spec, const std::vector<std::string>& args) {
-    const std::vector<Option> all = all_options(spec);
+std::optional<ParsedArgs> parse(const CommandSyntax& syntax, const std::vector<std::string>& args) {
+    const std::vector<Option> all = all_options(syntax);
     std::vector<option> longs;
     // "+": options end at the first operand; ":": a missing value answers ':'.
-    std::string shorts = spec.options_first ? "+:" : ":";
+    std::string shorts = syntax.options_first ? "+:" : ":";
     for (std::size_t k = 0; k < all.size(); ++k) {
         const Option& o = all[k];
         longs.push_back({o.name, o.value_name ? required_argument : no_argument, nullptr, kFirstLong + int(k)});
@@ -129,7 +129,7 @@ std::optional<ParsedArgs> parse(const CommandSpec& spec, const std::vector<std::
     }
     longs.push_back({nullptr, 0, nullptr, 0});
 
-    std::vector<std::string> storage = {spec.program};
+    std::vector<std::string> storage = {syntax.program};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : storage) argv.push_back(s.data());
@@ -144,7 +144,7 @@ std::optional<ParsedArgs> parse(const CommandSpec& spec, const std::vector<std::
     };
     auto current = [&]() { return shown_option(argv[std::size_t(std::max(1, optind - 1))]); };
 
-    ParsedArgs out(spec);
+    ParsedArgs out(syntax);
     optind = 0;  // a fresh scan (the parser may have run before in this process)
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr)) != -1;) {
@@ -167,20 +167,20 @@ std::optional<ParsedArgs> parse(const CommandSpec& spec, const std::vector<std::
         out.add(o->name, o->value_name && optarg ? optarg : "");
     }
     if (out.has("help")) {
-        std::fputs(help_text(spec).c_str(), stdout);
+        std::fputs(help_text(syntax).c_str(), stdout);
         return std::nullopt;
     }
     if (out.has("version")) {
-        std::fputs(version_text(spec.program.substr(0, spec.program.find(' '))).c_str(), stdout);
+        std::fputs(version_text(syntax.program.substr(0, syntax.program.find(' '))).c_str(), stdout);
         return std::nullopt;
     }
     for (int k = optind; k < argc; ++k) out.add_operand(argv[std::size_t(k)]);
     const std::size_t n = out.operands().size();
-    if (n < spec.min_operands)
-        throw UsageError("missing " + (spec.operand_names.empty() ? std::string("arguments") : spec.operand_names));
-    if (n > spec.max_operands)
-        throw UsageError("unexpected argument '" + out.operands()[spec.max_operands] + "'" +
-                         (spec.operand_names.empty() ? "" : " (expected " + spec.operand_names + ")"));
+    if (n < syntax.min_operands)
+        throw UsageError("missing " + (syntax.operand_names.empty() ? std::string("arguments") : syntax.operand_names));
+    if (n > syntax.max_operands)
+        throw UsageError("unexpected argument '" + out.operands()[syntax.max_operands] + "'" +
+                         (syntax.operand_names.empty() ? "" : " (expected " + syntax.operand_names + ")"));
     return out;
 }
 
@@ -251,7 +251,7 @@ std::string subcommand_list(const std::vector<Subcommand>& commands) {
     return out;
 }
 
-int run_program(const CommandSpec& program, const std::vector<Subcommand>& commands,
+int run_program(const CommandSyntax& program, const std::vector<Subcommand>& commands,
                 const std::vector<std::string>& argv) {
     auto find = [&](const std::string& name) -> const Subcommand* {
         for (const Subcommand& c : commands)
@@ -269,7 +269,7 @@ int run_program(const CommandSpec& program, const std::vector<Subcommand>& comma
         if (operands[0] == "help") {
             const Subcommand* c = operands.size() == 2 ? find(operands[1]) : nullptr;
             if (operands.size() > 2 || (operands.size() == 2 && !c)) throw UsageError("help takes one command name");
-            std::fputs(help_text(c ? c->spec() : program).c_str(), stdout);
+            std::fputs(help_text(c ? c->syntax() : program).c_str(), stdout);
             return 0;
         }
         chosen = find(operands[0]);
@@ -278,9 +278,9 @@ int run_program(const CommandSpec& program, const std::vector<Subcommand>& comma
         return -1;
     });
     if (status >= 0) return status;
-    const CommandSpec spec = chosen->spec();
-    return run_command(spec.program, [&] {
-        std::optional<ParsedArgs> parsed = parse(spec, rest);
+    const CommandSyntax syntax = chosen->syntax();
+    return run_command(syntax.program, [&] {
+        std::optional<ParsedArgs> parsed = parse(syntax, rest);
         return parsed ? chosen->run(*parsed) : 0;
     });
 }

@@ -39,7 +39,7 @@ struct Option {
     const char* help;        // one line for --help
 };
 
-struct CommandSpec {
+struct CommandSyntax {
     std::string program;                // "brisela words": the prefix of every message
     std::vector<std::string> synopsis;  // usage lines, each after the program name
     std::string description;            // what the command does, for --help (lines end with '\n')
@@ -56,7 +56,7 @@ struct CommandSpec {
 // The options as given, and the operands in order.
 class ParsedArgs {
 public:
-    explicit ParsedArgs(const CommandSpec& spec) : spec_(&spec) {}
+    explicit ParsedArgs(const CommandSyntax& syntax) : syntax_(&syntax) {}
 
     bool has(const std::string& name) const;
     // The value of the option's last occurrence, or fallback.
@@ -64,7 +64,7 @@ public:
     // The values of every occurrence, in order.
     std::vector<std::string> values(const std::string& name) const;
     const std::vector<std::string>& operands() const { return operands_; }
-    const CommandSpec& spec() const { return *spec_; }
+    const CommandSyntax& syntax() const { return *syntax_; }
 
     // An option's value as a number in [lo, hi], or fallback when the option
     // is absent; a malformed or out-of-range value is a UsageError.
@@ -79,13 +79,13 @@ private:
     struct Given {
         std::string name, value;
     };
-    const CommandSpec* spec_;
+    const CommandSyntax* syntax_;
     std::vector<Given> given_;
     std::vector<std::string> operands_;
 };
 
 // The --help text: usage lines, description and the option table.
-std::string help_text(const CommandSpec& spec);
+std::string help_text(const CommandSyntax& syntax);
 // The version lines every tool prints for --version.
 std::string version_text(const std::string& tool);
 
@@ -93,7 +93,7 @@ std::string version_text(const std::string& tool);
 // after printing --help or --version (the command then exits with status 0);
 // throws UsageError for an unknown option, a missing value or a wrong number
 // of operands.
-std::optional<ParsedArgs> parse(const CommandSpec& spec, const std::vector<std::string>& args);
+std::optional<ParsedArgs> parse(const CommandSyntax& syntax, const std::vector<std::string>& args);
 
 // Numbers inside a value ("OFFSET:LENGTH", "ID:FILE"): decimal, or 0x hex
 // for the unsigned ones; `what` names the value in the error.
@@ -113,15 +113,15 @@ int run_command(const std::string& program, const std::function<int()>& body);
 struct Subcommand {
     const char* name;
     const char* summary;  // one line for the program's --help
-    CommandSpec (*spec)();
+    CommandSyntax (*syntax)();
     int (*run)(const ParsedArgs& args);  // answers the exit status
 };
 // The table as "  NAME  SUMMARY" lines, for a program's description.
 std::string subcommand_list(const std::vector<Subcommand>& commands);
 // Runs the command that the arguments (argv[0] included) name, parsed
-// against its own spec, inside run_command under its own program name
+// against its own syntax, inside run_command under its own program name
 // ("brisela words").
-int run_program(const CommandSpec& program, const std::vector<Subcommand>& commands,
+int run_program(const CommandSyntax& program, const std::vector<Subcommand>& commands,
                 const std::vector<std::string>& argv);
 
 // The arguments as UTF-8 (on Windows from the wide command line, whose

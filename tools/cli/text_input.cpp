@@ -62,7 +62,7 @@ std::string decode_text(const ParsedArgs& args, const std::string& bytes) {
     tools::Latin9Conversion c = tools::to_latin9_checked(bytes, args.has("latin1"), args.has("replace"));
     if (!c.is_ok) throw Failure(c.error + " (--replace puts a space instead)");
     if (c.replaced_count > 0)
-        std::fprintf(stderr, "%s: warning: %zu %s replaced by spaces\n", args.spec().program.c_str(),
+        std::fprintf(stderr, "%s: warning: %zu %s replaced by spaces\n", args.syntax().program.c_str(),
                      c.replaced_count, c.replaced_count == 1 ? "byte or character" : "bytes or characters");
     return c.latin9;
 }

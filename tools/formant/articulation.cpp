@@ -117,7 +117,7 @@ void set_amplitudes(const PhoneTarget* row, double x, double d, Frame* f) {
 
 }  // namespace
 
-std::vector<Frame> articulate(const std::vector<PhoneSpec>& phones, const std::vector<const PhoneTarget*>& rows,
+std::vector<Frame> articulate(const std::vector<TimedPhone>& phones, const std::vector<const PhoneTarget*>& rows,
                               double f0_hz) {
     const std::size_t n = phones.size();
     std::vector<double> start(n + 1, 0);

@@ -18,7 +18,7 @@ namespace brisela::formant {
 // The row of a phone, or none.
 const PhoneTarget* find_phone_target(const std::string& name);
 
-struct PhoneSpec {
+struct TimedPhone {
     std::string name;
     double duration_ms = 0;  // 0: the table's carrier duration
 };
@@ -36,7 +36,7 @@ struct Rendering {
 };
 
 // False, with the reason, for a phone outside the table.
-bool render_phones(const std::vector<PhoneSpec>& phones, const RenderOptions& options, Rendering* out,
+bool render_phones(const std::vector<TimedPhone>& phones, const RenderOptions& options, Rendering* out,
                    std::string* error);
 
 // ---- the two stages, for render_phones and the tests ----
@@ -55,7 +55,7 @@ struct Frame {
 };
 // The frames of a phone sequence: targets, transitions between them and the
 // time structure of stops, taps and trills.
-std::vector<Frame> articulate(const std::vector<PhoneSpec>& phones, const std::vector<const PhoneTarget*>& rows,
+std::vector<Frame> articulate(const std::vector<TimedPhone>& phones, const std::vector<const PhoneTarget*>& rows,
                               double f0_hz);
 // The samples of the frames; glottal closures are appended to closures.
 std::vector<float> synthesize(const std::vector<Frame>& frames, int rate_hz, std::uint32_t seed,

@@ -17,11 +17,11 @@ const PhoneTarget* find_phone_target(const std::string& name) {
     return row != end && name == row->name ? row : nullptr;
 }
 
-bool render_phones(const std::vector<PhoneSpec>& phones, const RenderOptions& options, Rendering* out,
+bool render_phones(const std::vector<TimedPhone>& phones, const RenderOptions& options, Rendering* out,
                    std::string* error) {
-    std::vector<PhoneSpec> timed = phones;
+    std::vector<TimedPhone> timed = phones;
     std::vector<const PhoneTarget*> rows;
-    for (PhoneSpec& p : timed) {
+    for (TimedPhone& p : timed) {
         const PhoneTarget* row = find_phone_target(p.name);
         if (!row) {
             *error = "no formant targets for the phone \"" + p.name + "\"";
@@ -39,7 +39,7 @@ bool render_phones(const std::vector<PhoneSpec>& phones, const RenderOptions& op
         out->samples[k] = static_cast<std::int16_t>(std::clamp(std::lround(x[k]), -32767l, 32767l));
     out->phone_ends.clear();
     double end_ms = 0;
-    for (const PhoneSpec& p : timed) {
+    for (const TimedPhone& p : timed) {
         end_ms += p.duration_ms;
         out->phone_ends.push_back(static_cast<std::int32_t>(std::lround(end_ms * options.rate_hz / 1000.0)));
     }

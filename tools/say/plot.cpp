@@ -58,16 +58,16 @@ bool write_plot(const PlotInput& in, const std::string& png_path, std::string* e
     constexpr double kWindowMs = 8.0;
     const double hop_ms = std::max(2.0, 1000.0 * seconds / double(kMaxSpectrogramFrames));
     int bins = 0;
-    std::vector<std::vector<float>> spec = spectrogram(in.samples, in.rate_hz, kWindowMs, hop_ms, &bins);
+    std::vector<std::vector<float>> grid = spectrogram(in.samples, in.rate_hz, kWindowMs, hop_ms, &bins);
     float top = 0;
-    for (const auto& row : spec)
+    for (const auto& row : grid)
         for (float v : row) top = std::max(top, v);
-    std::ofstream spectrum(dir.path() + "/spec.dat");
-    for (std::size_t f = 0; f < spec.size(); ++f) {
+    std::ofstream spectrum(dir.path() + "/grid.dat");
+    for (std::size_t f = 0; f < grid.size(); ++f) {
         for (int b = 0; b < bins; ++b) {
             double t = (double(f) * hop_ms + kWindowMs / 2) / 1000.0;
             double hz = double(b) * rate / (2.0 * (bins - 1));
-            spectrum << t << ' ' << hz << ' ' << std::max(-60.0f, spec[f][std::size_t(b)] - top) << '\n';
+            spectrum << t << ' ' << hz << ' ' << std::max(-60.0f, grid[f][std::size_t(b)] - top) << '\n';
         }
         spectrum << '\n';
     }
@@ -98,7 +98,7 @@ bool write_plot(const PlotInput& in, const std::string& png_path, std::string* e
            << "set ylabel 'Hz'\nset yrange [0:" << rate / 2 << "]\n"
            << "set palette defined (-60 'white', -40 '#b8b8d0', -20 '#404080', 0 'black')\n"
            << "set cbrange [-60:0]\nunset colorbox\n"
-           << "plot '" << dir.path() << "/spec.dat' using 1:2:3 with image\n"
+           << "plot '" << dir.path() << "/grid.dat' using 1:2:3 with image\n"
            << "set format x '%g'\nset xlabel 'seconds'\nset ylabel 'pitch (Hz)'\nset yrange [100:350]\n";
     for (const PlotSegment& s : in.segments) {
         if (s.name == "pau") continue;

@@ -50,8 +50,8 @@ struct Options {
     bool is_json = false;
 };
 
-cli::CommandSpec train_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax train_syntax() {
+    cli::CommandSyntax s;
     s.program = "train-durations";
     s.synopsis = {"[--fortunes DIR]... [--man DIR]... [--labels DIR]... [--phone-map FILE] [--out FILE]\n"
                   "                       [--write-labels DIR] [--max-utterances N] [--max-bytes N] [--held-out-every K]\n"
@@ -392,9 +392,9 @@ int run(const cli::ParsedArgs& args, const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
     using namespace brisela;
     const std::vector<std::string> all = cli::utf8_arguments(argc, argv);
-    const cli::CommandSpec spec = train::train_spec();
-    return cli::run_command(spec.program, [&] {
-        std::optional<cli::ParsedArgs> args = cli::parse(spec, std::vector<std::string>(all.begin() + 1, all.end()));
+    const cli::CommandSyntax syntax = train::train_syntax();
+    return cli::run_command(syntax.program, [&] {
+        std::optional<cli::ParsedArgs> args = cli::parse(syntax, std::vector<std::string>(all.begin() + 1, all.end()));
         return args ? train::run(*args, all) : 0;
     });
 }

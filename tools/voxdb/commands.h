@@ -12,10 +12,10 @@
 
 namespace brisela::tools {
 
-cli::CommandSpec voxdb_units_spec();
+cli::CommandSyntax voxdb_units_syntax();
 int run_voxdb_units(const cli::ParsedArgs& args);
 
-cli::CommandSpec voxdb_list_spec();
+cli::CommandSyntax voxdb_list_syntax();
 int run_voxdb_list(const cli::ParsedArgs& args);
 
 // The options of the writer that name a number of the database header, checked

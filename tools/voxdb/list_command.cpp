@@ -57,8 +57,8 @@ struct FileClose {
 
 }  // namespace
 
-cli::CommandSpec voxdb_list_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax voxdb_list_syntax() {
+    cli::CommandSyntax s;
     s.program = "voxdb list";
     s.synopsis = {"[--json] [-o FILE] DB"};
     s.description =

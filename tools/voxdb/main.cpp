@@ -57,8 +57,8 @@ bool is_accepted_identity(std::uint32_t identity) {
 
 extern const std::vector<cli::Subcommand> kSubcommands;
 
-cli::CommandSpec main_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax main_syntax() {
+    cli::CommandSyntax s;
     s.program = "voxdb";
     s.synopsis = {"help [COMMAND]", "default DIR", "write --name NAME --identity N [--layout C|D] [--rate HZ] [--codec ID]\n"
                                  "              [--section ID:FILE ...] [--diphones a-b,...] [--names n1,...] OUT",
@@ -75,8 +75,8 @@ cli::CommandSpec main_spec() {
     return s;
 }
 
-cli::CommandSpec default_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax default_syntax() {
+    cli::CommandSyntax s;
     s.program = "voxdb default";
     s.synopsis = {"DIR"};
     s.description = "Writes a tiny database without audio to DIR/vox_es_brisela/1461204773/vox_es_brisela22v.\n";
@@ -94,8 +94,8 @@ int run_default(const cli::ParsedArgs& args) {
     return 0;
 }
 
-cli::CommandSpec write_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax write_syntax() {
+    cli::CommandSyntax s;
     s.program = "voxdb write";
     s.synopsis = {"--name NAME --identity N [--layout C|D] [--rate HZ] [--codec ID] [--section ID:FILE ...]\n"
                   "                   [--diphones a-b,...] [--names n1,...] OUT"};
@@ -154,17 +154,17 @@ int run_write(const cli::ParsedArgs& args) {
         throw cli::UsageError("sections 1 and 2 are required (--section 1:FILE --section 2:FILE; FILE may be empty)");
     const std::string out = args.operands()[0];
     const std::vector<std::uint8_t> bytes = write_voxdb(plan);  // a plan that cannot be written throws its reason
-    warn_if_refused(args.spec().program, plan.name, plan.identity);
+    warn_if_refused(args.syntax().program, plan.name, plan.identity);
     write_database(out, bytes);
     return 0;
 }
 
 const std::vector<cli::Subcommand> kSubcommands = {
-    {"default", "a tiny database without audio", default_spec, run_default},
-    {"write", "a database of any sections of either layout", write_spec, run_write},
-    {"units", "a database whose units are the inputs (sound files, raw PCM or SILK streams)", voxdb_units_spec,
+    {"default", "a tiny database without audio", default_syntax, run_default},
+    {"write", "a database of any sections of either layout", write_syntax, run_write},
+    {"units", "a database whose units are the inputs (sound files, raw PCM or SILK streams)", voxdb_units_syntax,
      run_voxdb_units},
-    {"list", "a database's diphones with their unit blocks (offset:length, samples, duration)", voxdb_list_spec,
+    {"list", "a database's diphones with their unit blocks (offset:length, samples, duration)", voxdb_list_syntax,
      run_voxdb_list},
 };
 
@@ -214,5 +214,5 @@ std::vector<std::string> diphones_of(const std::string& list) {
 int main(int argc, char** argv) {
     using namespace brisela;
     testhost::use_binary_standard_streams();
-    return cli::run_program(tools::main_spec(), tools::kSubcommands, cli::utf8_arguments(argc, argv));
+    return cli::run_program(tools::main_syntax(), tools::kSubcommands, cli::utf8_arguments(argc, argv));
 }

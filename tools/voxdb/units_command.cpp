@@ -91,8 +91,8 @@ std::uint32_t first_sound_rate(const std::vector<std::string>& inputs, std::uint
 
 }  // namespace
 
-cli::CommandSpec voxdb_units_spec() {
-    cli::CommandSpec s;
+cli::CommandSyntax voxdb_units_syntax() {
+    cli::CommandSyntax s;
     s.program = kProgram;
     s.synopsis = {"--codec 2|8|12|14 [--rate HZ] [--resample] [--identity N] [--quality Q]\n"
                   "                   [--diphones a-b,...] [--json] OUT INPUT..."};
