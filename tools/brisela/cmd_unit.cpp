@@ -97,18 +97,6 @@ void check_span(std::uint64_t skip, std::uint64_t count, std::uint64_t available
                               std::to_string(available) + " " + what + " (after --skip " + std::to_string(skip) + ")");
 }
 
-class VoiceHold {
-public:
-    VoiceHold(const testhost::Plugin& plugin, voice* v) : plugin_(plugin), voice_(v) {}
-    ~VoiceHold() { plugin_.unregister_voice(voice_); }
-    VoiceHold(const VoiceHold&) = delete;
-    VoiceHold& operator=(const VoiceHold&) = delete;
-
-private:
-    const testhost::Plugin& plugin_;
-    voice* voice_;
-};
-
 }  // namespace
 
 cli::CommandSyntax unit_syntax() {
@@ -145,7 +133,7 @@ int run_unit(const cli::ParsedArgs& args) {
     testhost::Plugin plugin(plugin_path());
     require_loaded(plugin);
     voice* v = register_voice_or_fail(plugin, voice_path);
-    VoiceHold hold(plugin, v);
+    testhost::VoiceHold hold(plugin, v);
     const diphonedb* db = core::value_as_diphonedb(core::features_get(v->feats, "diphonedb"));
     voxdb_file* file = db->file;
     const std::uint64_t mapped = file->mapping->length_bytes;

@@ -35,19 +35,6 @@ void copy_duration_settings(const features* voice_features, features* utt_featur
 // Milliseconds, to the microsecond.
 double rounded_ms(double seconds) { return std::round(seconds * 1e6) / 1e3; }
 
-// Owns a registered voice.
-class VoiceHold {
-public:
-    VoiceHold(const testhost::Plugin& plugin, voice* v) : plugin_(plugin), voice_(v) {}
-    ~VoiceHold() { plugin_.unregister_voice(voice_); }
-    VoiceHold(const VoiceHold&) = delete;
-    VoiceHold& operator=(const VoiceHold&) = delete;
-
-private:
-    const testhost::Plugin& plugin_;
-    voice* voice_;
-};
-
 }  // namespace
 
 cli::CommandSyntax utt_syntax() {
@@ -74,7 +61,7 @@ int run_utt(const cli::ParsedArgs& args) {
     require_loaded(plugin);
     testhost::Language lang(plugin.language_data());
     voice* v = register_voice_or_fail(plugin, voice_path);
-    VoiceHold hold(plugin, v);
+    testhost::VoiceHold hold(plugin, v);
     val* fn = core::features_get(v->feats, "duration_func");
     if (core::value_type(fn) != kTypeUttFunc) throw cli::Failure("the voice has no \"duration_func\"");
     auto duration_func = reinterpret_cast<UttFn>(fn->second.object);

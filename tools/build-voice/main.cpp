@@ -93,20 +93,10 @@ Settings settings_of(const cli::ParsedArgs& args) {
 extern const std::vector<cli::Subcommand> kSubcommands;
 
 cli::CommandSyntax main_syntax() {
-    cli::CommandSyntax s;
-    s.program = "build-voice";
-    s.synopsis = {"default DIR", "formant [OPTIONS] [--only a-b,...] [--for TEXT] OUT",
-                  "recorded [OPTIONS] --labels DIR OUT", "diphones --fortunes DIR --man DIR --out FILE"};
-    s.description =
-        "Writes voice databases.\n"
-        "\n"
-        "Commands:\n" +
-        cli::subcommand_list(kSubcommands) +
-        "\n"
-        "Every command takes --help. Exit status: 0 done, 1 a failure while working, 2 a bad call.\n";
-    s.options_first = true;
-    s.operand_names = "COMMAND";
-    return s;
+    return cli::program_syntax("build-voice",
+                               {"default DIR", "formant [OPTIONS] [--only a-b,...] [--for TEXT] OUT",
+                                "recorded [OPTIONS] --labels DIR OUT", "diphones --fortunes DIR --man DIR --out FILE"},
+                               "Writes voice databases.", kSubcommands);
 }
 
 cli::CommandSyntax default_syntax() {

@@ -251,6 +251,18 @@ std::string subcommand_list(const std::vector<Subcommand>& commands) {
     return out;
 }
 
+CommandSyntax program_syntax(const std::string& program, std::vector<std::string> synopsis,
+                             const std::string& summary, const std::vector<Subcommand>& commands) {
+    CommandSyntax s;
+    s.program = program;
+    s.synopsis = std::move(synopsis);
+    s.description = summary + "\n\nCommands:\n" + subcommand_list(commands) +
+                    "\nEvery command takes --help. Exit status: 0 done, 1 a failure while working, 2 a bad call.\n";
+    s.options_first = true;
+    s.operand_names = "COMMAND";
+    return s;
+}
+
 int run_program(const CommandSyntax& program, const std::vector<Subcommand>& commands,
                 const std::vector<std::string>& argv) {
     auto find = [&](const std::string& name) -> const Subcommand* {

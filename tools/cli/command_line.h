@@ -118,6 +118,10 @@ struct Subcommand {
 };
 // The table as "  NAME  SUMMARY" lines, for a program's description.
 std::string subcommand_list(const std::vector<Subcommand>& commands);
+// The syntax of such a program: its synopsis lines, a one-line summary, the
+// table and the exit statuses; a command's own options follow the command.
+CommandSyntax program_syntax(const std::string& program, std::vector<std::string> synopsis,
+                             const std::string& summary, const std::vector<Subcommand>& commands);
 // Runs the command that the arguments (argv[0] included) name, parsed
 // against its own syntax, inside run_command under its own program name
 // ("brisela words").

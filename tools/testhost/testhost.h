@@ -70,6 +70,19 @@ private:
     void (*unregister_)(voice*) = nullptr;
 };
 
+// Unregisters a voice of the plug-in's when it goes.
+class VoiceHold {
+public:
+    VoiceHold(const Plugin& plugin, voice* v) : plugin_(plugin), voice_(v) {}
+    ~VoiceHold() { plugin_.unregister_voice(voice_); }
+    VoiceHold(const VoiceHold&) = delete;
+    VoiceHold& operator=(const VoiceHold&) = delete;
+
+private:
+    const Plugin& plugin_;
+    voice* voice_;
+};
+
 // ---- a whole utterance for tests: tokens, words, phrases, syllables, segments ----
 // Owns the utterance and deletes it (through utterance_delete) when it goes.
 class TestUtterance {

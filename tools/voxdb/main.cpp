@@ -58,21 +58,12 @@ bool is_accepted_identity(std::uint32_t identity) {
 extern const std::vector<cli::Subcommand> kSubcommands;
 
 cli::CommandSyntax main_syntax() {
-    cli::CommandSyntax s;
-    s.program = "voxdb";
-    s.synopsis = {"help [COMMAND]", "default DIR", "write --name NAME --identity N [--layout C|D] [--rate HZ] [--codec ID]\n"
-                                 "              [--section ID:FILE ...] [--diphones a-b,...] [--names n1,...] OUT",
-                  "units --codec 2|8|12|14 [OPTIONS] OUT INPUT...", "list [--json] [-o FILE] DB"};
-    s.description =
-        "The voice database writer.\n"
-        "\n"
-        "Commands:\n" +
-        cli::subcommand_list(kSubcommands) +
-        "\n"
-        "Every command takes --help. Exit status: 0 done, 1 a failure while working, 2 a bad call.\n";
-    s.options_first = true;
-    s.operand_names = "COMMAND";
-    return s;
+    return cli::program_syntax("voxdb",
+                               {"help [COMMAND]", "default DIR",
+                                "write --name NAME --identity N [--layout C|D] [--rate HZ] [--codec ID]\n"
+                                "              [--section ID:FILE ...] [--diphones a-b,...] [--names n1,...] OUT",
+                                "units --codec 2|8|12|14 [OPTIONS] OUT INPUT...", "list [--json] [-o FILE] DB"},
+                               "The voice database writer.", kSubcommands);
 }
 
 cli::CommandSyntax default_syntax() {
