@@ -38,7 +38,22 @@ const char* break_of(const char* punc) {
     return nullptr;
 }
 
-// The word's Syllable and Segment items from its phone list.
+// A word item under the token, in "Word" and "SylStructure", without
+// syllables; `last_in_token` is the token's last word when the caller knows it.
+item* append_word(utterance* u, item* token, const char* name, item* last_in_token = nullptr) {
+    item* w = relation_append(ensure_relation(u, "Word"));
+    item_feature_set_string(w, "name", name);
+    if (last_in_token) {
+        item_append_after(last_in_token, w);
+    } else if (token) {
+        item_append_daughter(token, w);
+    }
+    relation_append(ensure_relation(u, "SylStructure"), w);
+    return w;
+}
+
+}  // namespace
+
 void append_syllables(utterance* u, item* word, const val* phones) {
     item* ws = item_in(word, "SylStructure");
     relation* syllables = ensure_relation(u, "Syllable");
@@ -49,6 +64,7 @@ void append_syllables(utterance* u, item* word, const val* phones) {
     item* last_syl = item_down_last(ws);
     item* last_seg = nullptr;
     for (const val* c = phones; c; c = c->second.tail) {
+        if (value_type(c->first.head) != kTypeString) continue;
         std::string phone = value_as_string(c->first.head);
         if (phone == "-") {
             syl = nullptr;
@@ -72,22 +88,6 @@ void append_syllables(utterance* u, item* word, const val* phones) {
         last_seg = last_seg ? item_append_after(last_seg, seg) : item_append_daughter(item_in(syl, "SylStructure"), seg);
     }
 }
-
-// A word item under the token, in "Word" and "SylStructure", without
-// syllables; `last_in_token` is the token's last word when the caller knows it.
-item* append_word(utterance* u, item* token, const char* name, item* last_in_token = nullptr) {
-    item* w = relation_append(ensure_relation(u, "Word"));
-    item_feature_set_string(w, "name", name);
-    if (last_in_token) {
-        item_append_after(last_in_token, w);
-    } else if (token) {
-        item_append_daughter(token, w);
-    }
-    relation_append(ensure_relation(u, "SylStructure"), w);
-    return w;
-}
-
-}  // namespace
 
 item* append_word_with_phones(utterance* u, item* token, const char* name, const val* phones) {
     item* w = append_word(u, token, name);

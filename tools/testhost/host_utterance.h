@@ -16,6 +16,9 @@ namespace brisela::testhost {
 // syllables; a syllable with a stressed vowel ("a1") gets int "stress" 1, the
 // others 0; segment names carry no digits. The list stays the caller's.
 item* append_word_with_phones(utterance* u, item* token, const char* name, const val* phones);
+// The same Syllable and Segment items for a word item that exists already
+// (cells that are not strings are passed over).
+void append_syllables(utterance* u, item* word, const val* phones);
 // Appends a "pau" segment (in "Segment" only, outside any word).
 item* append_pause(utterance* u);
 // Groups the words into "Phrase" and "PhrPun" phrases from their tokens'
