@@ -99,10 +99,7 @@ int run_graph(const cli::ParsedArgs& args) {
         for (const std::string& p : phones) phone_list.push_back(p);
         out.write(json_text({{"phones", phone_list}, {"candidates", candidates}}));
     }
-    // The graph belongs to the host: freed here as the wavesynth delete would.
-    for (std::int32_t k = 0; k < g->candidate_count; ++k) core::mem_free(g->candidates[k].host_data);
-    core::mem_free(g->candidates);
-    core::mem_free(g);
+    testhost::free_diphone_graph(g);  // the graph is the host's
     plugin.unregister_voice(v);
     out.finish();
     return 0;

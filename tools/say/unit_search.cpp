@@ -28,6 +28,7 @@
 
 #include "core/core.h"
 #include "tools/say/say.h"
+#include "tools/testhost/testhost.h"
 
 namespace brisela::say {
 
@@ -72,13 +73,6 @@ diphone_graph* build_graph(voice* v, const segment_desc* descs, int count) {
     return build(v, descs, count);
 }
 
-// The graph belongs to the host: freed as its wavesynth's delete frees it.
-void free_graph(diphone_graph* g) {
-    if (!g) return;
-    for (std::int32_t k = 0; k < g->candidate_count; ++k) core::mem_free(g->candidates[k].host_data);
-    core::mem_free(g->candidates);
-    core::mem_free(g);
-}
 
 std::string entry_name(const std::uint8_t* entry) {
     return std::string(reinterpret_cast<const char*>(entry), strnlen(reinterpret_cast<const char*>(entry), 12));
@@ -174,7 +168,7 @@ FoundDiphones find_diphones(voice* v, const std::vector<segment_desc>& descs, co
         if (i < 0 || i >= positions) continue;
         out.positions[std::size_t(i)] = {c.entry, static_cast<const JoinClass*>(c.join), c.tb_mark != 0, false};
     }
-    free_graph(graph);
+    testhost::free_diphone_graph(graph);
 
     // Missing diphones: substitutes, through the same graph function.
     for (int i = 0; i < positions; ++i) {
@@ -198,7 +192,7 @@ FoundDiphones find_diphones(voice* v, const std::vector<segment_desc>& descs, co
             diphone_graph* g = build_graph(v, pair, 2);
             if (g->candidate_count > 0)
                 f = {g->candidates[0].entry, static_cast<const JoinClass*>(g->candidates[0].join), false, true};
-            free_graph(g);
+            testhost::free_diphone_graph(g);
             if (f.entry) break;
         }
     }

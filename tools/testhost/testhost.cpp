@@ -192,4 +192,11 @@ item* TestUtterance::phrase(const char* name, const char* relation_name) {
 
 item* TestUtterance::phrase_add(item* phrase, item* word) { return item_append_daughter(phrase, word); }
 
+void free_diphone_graph(diphone_graph* g) {
+    if (!g) return;
+    for (std::int32_t k = 0; k < g->candidate_count; ++k) core::mem_free(g->candidates[k].host_data);
+    core::mem_free(g->candidates);
+    core::mem_free(g);
+}
+
 }  // namespace brisela::testhost

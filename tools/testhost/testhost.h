@@ -70,6 +70,10 @@ private:
     void (*unregister_)(voice*) = nullptr;
 };
 
+// Frees a graph that "diphone_graph_func" handed over, as the host's
+// wavesynth delete does: the candidates' host data, the candidates, the graph.
+void free_diphone_graph(diphone_graph* g);
+
 // Unregisters a voice of the plug-in's when it goes.
 class VoiceHold {
 public:
