@@ -60,18 +60,7 @@ std::vector<Call> decode_on_path(const std::vector<Step>& steps, std::int32_t ra
     DecoderBlock block;
     if (silk_decoder_use_path(block.state(), path) != 0) return {};
     EXPECT_EQ(silk_decoder_path(block.state()), path);
-    silk_decoder_control control{rate_hz, 0, 1, 0, 0};
-    std::vector<Call> calls;
-    for (const Step& s : steps) {
-        do {
-            std::int16_t out[kSilkMaxOutSamples];
-            std::int32_t count = 0;
-            std::int32_t answer = silk_decode(block.state(), &control, s.is_lost ? 1 : 0, s.payload.data(),
-                                              static_cast<std::int32_t>(s.payload.size()), out, &count);
-            calls.push_back({answer, std::vector<std::int16_t>(out, out + count), control});
-        } while (control.more_frames && !s.is_lost);
-    }
-    return calls;
+    return decode_steps(block, steps, rate_hz);
 }
 
 class PathTest : public ::testing::TestWithParam<PathCase> {};

@@ -80,10 +80,9 @@ inline std::vector<Step> reference_schedule(const std::vector<std::vector<std::u
     return steps;
 }
 
-// Runs the steps through one decoder at rate_hz (repeating a payload while
+// Runs the steps through the decoder at rate_hz (repeating a payload while
 // more_frames is set).
-inline std::vector<Call> decode_steps(const std::vector<Step>& steps, std::int32_t rate_hz) {
-    DecoderBlock block;
+inline std::vector<Call> decode_steps(DecoderBlock& block, const std::vector<Step>& steps, std::int32_t rate_hz) {
     silk_decoder_control control{rate_hz, 0, 1, 0, 0};
     std::vector<Call> calls;
     for (const Step& s : steps) {
@@ -96,6 +95,12 @@ inline std::vector<Call> decode_steps(const std::vector<Step>& steps, std::int32
         } while (control.more_frames && !s.is_lost);
     }
     return calls;
+}
+
+// The same through a new decoder.
+inline std::vector<Call> decode_steps(const std::vector<Step>& steps, std::int32_t rate_hz) {
+    DecoderBlock block;
+    return decode_steps(block, steps, rate_hz);
 }
 
 }  // namespace brisela::speech::testing
